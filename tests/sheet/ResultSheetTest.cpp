@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sheet/ResultSheet.h"
+
+namespace kr {
+namespace {
+
+TEST(Letters, RowsMapToTheirKatakana) {
+  ASSERT_EQ(Letters.size(), 142u);
+  EXPECT_EQ(ResultSheet::Letter(0), "\x83\x41");   // ア
+  EXPECT_EQ(ResultSheet::Letter(19), "\x83\x5C");  // ソ
+  EXPECT_EQ(ResultSheet::Letter(20), "\x83\x55");  // ザ
+  EXPECT_EQ(ResultSheet::Letter(59), "\x83\x82");  // モ
+  EXPECT_EQ(ResultSheet::Letter(60), "\x83\x84");  // ヤ
+  EXPECT_EQ(ResultSheet::Letter(70), "\x83\x94");  // ヴ
+  EXPECT_EQ(ResultHeader.size(), 24u);
+  EXPECT_EQ(ResultHeader.back(), '\n');
+}
+
+TEST(ResultSheet, ReportsOnlyRealChanges) {
+  ResultSheet sheet;
+  std::vector<std::pair<int, ItemKind>> seen;
+  sheet.SetChangeListener([&](int row, ItemKind item) { seen.emplace_back(row, item); });
+
+  EXPECT_TRUE(sheet.SetItem(3, ItemKind::Price, "120"));
+  EXPECT_FALSE(sheet.SetItem(3, ItemKind::Price, "120"));
+  EXPECT_TRUE(sheet.SetItem(70, ItemKind::FirstSP, "12345678901"));  // no length limit here
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], std::make_pair(3, ItemKind::Price));
+  EXPECT_EQ(seen[1], std::make_pair(70, ItemKind::FirstSP));
+  EXPECT_EQ(sheet.Item(70, ItemKind::FirstSP).size(), 11u);
+  EXPECT_EQ(sheet.Item(0, ItemKind::ST), "");
+}
+
+TEST(ResultSheet, StartsEmptyAndClean) {
+  ResultSheet sheet;
+  EXPECT_FALSE(sheet.Modified());
+  EXPECT_FALSE(sheet.Loading());
+  EXPECT_EQ(sheet.CommonPart(), "");
+  EXPECT_EQ(sheet.FileName(), "");
+  EXPECT_THROW(sheet.Item(71, ItemKind::Price), std::out_of_range);
+  EXPECT_THROW(sheet.SetItem(-1, ItemKind::Price, "1"), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace kr

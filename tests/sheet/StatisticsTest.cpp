@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sheet/Statistics.h"
+
+namespace kr {
+namespace {
+
+ResultSheet WithPrices(const std::vector<std::string>& prices) {
+  ResultSheet sheet;
+  for (std::size_t i = 0; i < prices.size(); ++i)
+    sheet.SetItem(static_cast<int>(i), ItemKind::Price, prices[i]);
+  return sheet;
+}
+
+ResultSheet WithCounts(const std::vector<std::string>& counts) {
+  ResultSheet sheet;
+  for (std::size_t i = 0; i < counts.size(); ++i)
+    sheet.SetItem(static_cast<int>(i), ItemKind::ST, counts[i]);
+  return sheet;
+}
+
+std::vector<int> Rows(const RowFlags& flags) {
+  std::vector<int> rows;
+  for (int r = 0; r < kRowCount; ++r)
+    if (flags[static_cast<std::size_t>(r)]) rows.push_back(r);
+  return rows;
+}
+
+TEST(AveragePrice, Table) {
+  struct Case {
+    std::vector<std::string> prices;
+    std::string average;
+  } cases[] = {
+      {{}, ""},
+      {{"3", "4"}, "3"},
+      {{"-3", "-4"}, "-3"},
+      {{"-7", "", "0"}, "-3"},          // empty cells are left out, 0 counts
+      {{"+", "10"}, "5"},               // a lone + counts as 0
+      {{"abc", "9"}, "4"},
+      {{"2147483647", "2147483647"}, "2147483647"},  // no 32-bit wrap
+      {{"-2147483648", "-2147483648", "-2147483648"}, "-2147483648"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AveragePriceText(WithPrices(c.prices)), c.average);
+}
+
+TEST(Highlight, Table) {
+  struct Case {
+    std::vector<std::string> prices;
+    std::int32_t latitude;
+    std::vector<int> rows;
+  } cases[] = {
+      {{}, 0, {}},
+      {{"120", "110", "109"}, 10, {0, 1}},
+      {{"5", "7", "7", ""}, 0, {1, 2}},
+      {{"-5", "-3"}, 0, {}},          // best stays 0
+      {{"5", "7"}, -1, {}},           // threshold above the best
+      {{"+", "", "0"}, 0, {0, 2}},    // a lone + is 0 and reaches threshold 0
+      {{"2147483647", "1"}, INT32_MIN, {}},          // threshold beyond 32 bits
+      {{"-2147483648", "0"}, INT32_MAX, {1}},  // threshold -2147483647
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Rows(HighlightedRows(WithPrices(c.prices), c.latitude)), c.rows);
+}
+
+TEST(AverageSt, FormatsTheTable) {
+  struct Case {
+    double sum;
+    double count;
+    const char* shown;
+  } cases[] = {
+      {22, 3, "7.333"}, {2, 3, "0.666"},   {3, 10, "0.3"}, {25, 2, "12.5"},
+      {30, 3, "10"},    {2469, 2, "1234."}, {-5, 2, "-2.5"}, {0, 4, "0"},
+      {1, 71, "0.014"}, {2147483647.0, 1, "21474"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatStAverage(c.sum / c.count, "."), c.shown);
+}
+
+TEST(AverageSt, UsesSeparatorAndSignRules) {
+  EXPECT_EQ(AverageStText(WithCounts({}), "."), "");
+  EXPECT_EQ(AverageStText(WithCounts({"3+", "-2", "+"}), "."), "1.666");
+  EXPECT_EQ(AverageStText(WithCounts({"1-2"}), "."), "12");
+  EXPECT_EQ(AverageStText(WithCounts({"1", "2"}), ","), "1,5");
+  EXPECT_EQ(AverageStText(WithCounts({"$FFFFFFFF", "$FFFFFFFC"}), "."), "-2.5");
+}
+
+TEST(KeyFilter, LetsDigitsAndFewSignsThrough) {
+  for (char32_t ch : {U'0', U'5', U'9', U'\b', U'+', U'-', U'/'}) EXPECT_TRUE(NumOnlyKeyPress(ch));
+  for (char32_t ch : {U'a', U' ', U'.', U'\r', U'\x1b', U'５', U'ア', U'\t'})
+    EXPECT_FALSE(NumOnlyKeyPress(ch));
+}
+
+TEST(Recalculate, ModifiedAndLoadingRules) {
+  Settings settings;
+  settings.ExecuteHighlight = true;
+  ResultSheet sheet = WithPrices({"5"});
+
+  auto silent = RecalculatePrice(sheet, settings, /*hasSender=*/false);
+  ASSERT_TRUE(silent);
+  EXPECT_FALSE(sheet.Modified());
+  EXPECT_EQ(silent->averageText, "5");
+  ASSERT_TRUE(silent->highlight);
+  EXPECT_TRUE((*silent->highlight)[0]);
+
+  EXPECT_TRUE(RecalculatePrice(sheet, settings, true));
+  EXPECT_TRUE(sheet.Modified());
+
+  sheet.SetModified(false);
+  EXPECT_EQ(RecalculateSt(sheet, "."), "");  // no counts, still marks modified
+  EXPECT_TRUE(sheet.Modified());
+
+  sheet.SetModified(false);
+  sheet.SetLoading(true);
+  EXPECT_FALSE(RecalculatePrice(sheet, settings, true));
+  EXPECT_FALSE(RecalculateSt(sheet, "."));
+  EXPECT_FALSE(sheet.Modified());
+
+  sheet.SetLoading(false);
+  settings.ExecuteHighlight = false;
+  auto off = RecalculatePrice(sheet, settings, true);
+  ASSERT_TRUE(off);
+  EXPECT_FALSE(off->highlight);
+}
+
+}  // namespace
+}  // namespace kr
