@@ -1,0 +1,46 @@
+// The bridge between the sheet's Shift-JIS bytes (code page 932) and the
+// QStrings that widgets show.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QValidator>
+#include <optional>
+#include <string>
+
+namespace kr::ui {
+
+// Decodes Shift-JIS bytes for display. Bytes that are not valid CP932 come out
+// as U+FFFD; use IsValidCp932() to tell whether a text round-trips.
+QString FromCp932(std::string_view bytes);
+
+// Whether the bytes are a complete, valid CP932 text that decodes and encodes
+// back to the same bytes.
+bool IsValidCp932(std::string_view bytes);
+
+// Maps the JIS forms that input methods often produce to the forms code page
+// 932 holds (WAVE DASH to FULLWIDTH TILDE and six more).
+QString ToWindowsForms(const QString& text);
+
+// Encodes a text as CP932 after ToWindowsForms(); nullopt when any character
+// cannot be encoded (nothing is ever substituted).
+std::optional<std::string> ToCp932(const QString& text);
+
+// The CP932 byte length of a text, or -1 when it cannot be encoded.
+int Cp932Length(const QString& text);
+
+// A validator for line edits: refuses text that CP932 cannot hold or whose
+// CP932 form is longer than `maxBytes` (a full-width character counts two).
+// `fixup` maps the JIS forms. maxBytes < 0 means no length limit.
+class Cp932Validator : public QValidator {
+ public:
+  explicit Cp932Validator(int maxBytes, QObject* parent = nullptr);
+  State validate(QString& input, int& pos) const override;
+  void fixup(QString& input) const override;
+  int maxBytes() const { return maxBytes_; }
+
+ private:
+  int maxBytes_;
+};
+
+}  // namespace kr::ui

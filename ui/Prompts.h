@@ -1,0 +1,76 @@
+// Every message box, question, file dialog, input box and colour chooser of
+// Kanaroll goes through this one seam. The production side shows the real Qt
+// dialog; a test queues the next answer with the setNext...() calls, and the
+// queued answer is taken instead of showing anything. A call whose kind has
+// no queued answer shows the real dialog (tests drive it through
+// QApplication::activeModalWidget()).
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace kr::ui {
+
+enum class Answer { Yes, No, Cancel };
+
+struct FileDialogOptions {
+  QString title;
+  QString initialPath;     // preset file name (may be empty)
+  QStringList filters;     // e.g. {"名前替えファイル(*.kr)", "すべてのファイル(*.*)"}
+  QString selectedFilter;  // in/out: the filter last chosen in this dialog
+  QString defaultSuffix;   // "kr": appended to a typed name without one
+  bool mustExist = false;  // open dialogs
+};
+
+class Prompts {
+ public:
+  // The application title: the caption of error boxes and notices.
+  static QString applicationTitle();
+
+  // The unsaved-changes question and any other Yes/No/Cancel question:
+  // question icon, Yes as the default button.
+  static Answer question(QWidget* parent, const QString& caption, const QString& text);
+  // A plain notice: application title as caption, no icon, one OK button.
+  static void notice(QWidget* parent, const QString& text);
+  // The error box: stop icon, application title as caption, one OK button,
+  // `text` already carrying the full-stop rule.
+  static void error(QWidget* parent, const QString& text);
+
+  // File dialogs: the chosen path, or nullopt when cancelled. `options`
+  // selectedFilter is updated with the entry the user chose.
+  static std::optional<QString> openFileName(QWidget* parent, FileDialogOptions& options);
+  static std::optional<QString> saveFileName(QWidget* parent, FileDialogOptions& options);
+
+  // The input box: caption, prompt, initial value (wholly selected), typing
+  // limited to `maxBytes` CP932 bytes, buttons "OK" and "ｷｬﾝｾﾙ".
+  static std::optional<QString> inputBox(QWidget* parent, const QString& caption,
+                                         const QString& prompt, const QString& initial,
+                                         int maxBytes = 255);
+
+  // The colour chooser, starting from `initial`; nullopt when cancelled.
+  static std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
+
+  // --- the test side ---------------------------------------------------
+  static void setNextAnswer(Answer answer);           // question()
+  static void setNextFileName(std::optional<QString> path);  // open/saveFileName (nullopt = cancel)
+  static void setNextInput(std::optional<QString> text);     // inputBox (nullopt = cancel)
+  static void setNextColor(std::optional<QColor> color);     // chooseColor (nullopt = cancel)
+  // Notices and errors are recorded instead of shown while recording is on.
+  static void setRecording(bool on);
+  struct Shown {
+    enum Kind { Notice, Error, Question, OpenDialog, SaveDialog, InputBox, ColorChooser } kind;
+    QString caption;
+    QString text;  // message, prompt, or the dialog's initial path/value
+  };
+  static const QList<Shown>& shown();
+  // Forgets queued answers and the record of what was shown.
+  static void reset();
+  // Whether any queued answer is still unused (a test ends with none left).
+  static bool hasPendingAnswers();
+};
+
+}  // namespace kr::ui
