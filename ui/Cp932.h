@@ -30,17 +30,20 @@ std::optional<std::string> ToCp932(const QString& text);
 int Cp932Length(const QString& text);
 
 // A validator for line edits: refuses text that CP932 cannot hold or whose
-// CP932 form is longer than `maxBytes` (a full-width character counts two).
-// `fixup` maps the JIS forms. maxBytes < 0 means no length limit.
+// CP932 form is longer than `maxBytes` (a full-width character counts two),
+// and, unless allowed, control characters (a TAB or line break in a cell would
+// split the document's fields). JIS forms are swapped for the Windows forms as
+// they arrive. maxBytes < 0 means no length limit.
 class Cp932Validator : public QValidator {
  public:
-  explicit Cp932Validator(int maxBytes, QObject* parent = nullptr);
+  explicit Cp932Validator(int maxBytes, QObject* parent = nullptr, bool allowControls = false);
   State validate(QString& input, int& pos) const override;
   void fixup(QString& input) const override;
   int maxBytes() const { return maxBytes_; }
 
  private:
   int maxBytes_;
+  bool allowControls_;
 };
 
 }  // namespace kr::ui
