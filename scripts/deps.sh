@@ -3,7 +3,8 @@
 # Usage: scripts/deps.sh app|test
 set -euo pipefail
 
-common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev fonts-ipafont-gothic)
+common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
+        fonts-ipafont-gothic)
 case "${1:-app}" in
   app)  wanted=("${common[@]}") ;;
   test) wanted=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
