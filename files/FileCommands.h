@@ -1,0 +1,132 @@
+// The commands that move a document between the sheet and a file: Open, Save,
+// Save As and the close query, with the unsaved-changes question and the
+// window caption. The logic is platform-free; dialogs, file access and the
+// window are reached through the three small interfaces below.
+//
+// Errors (kr::Error) raised by file access or by the format end the command
+// where they happen and propagate to the caller, which shows them in the
+// error box. Flags keep the values they had at that point.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sheet/ResultSheet.h"
+
+namespace kr {
+
+inline constexpr std::string_view kCannotOpenMessage = "ﾌｧｲﾙ %s は開けません";
+inline constexpr std::string_view kCannotCreateMessage = "ﾌｧｲﾙ %s を作成できません";
+inline constexpr std::string_view kWriteErrorMessage = "ｽﾄﾘｰﾑへの書き込みｴﾗｰ";
+
+// The window caption without a document, and its prefix with one (two blanks).
+inline constexpr std::string_view kPlainCaption = "Kanaroll";
+inline constexpr std::string_view kCaptionPrefix = "Kanaroll  ";
+
+// The unsaved-changes question.
+inline constexpr std::string_view kSaveQuestionCaption = "確認(Kanaroll)";
+inline constexpr std::string_view kSaveQuestionText = "内容が変更されてますけど、\r\n保存します？";
+
+// How a path names its last component.
+//  Posix:   the text after the last '/'.
+//  Windows: the text after the last '\' or ':' of a path in the ANSI code
+//           page (Shift-JIS); a '\' byte that is the second byte of a
+//           double-byte character is no separator.
+enum class PathStyle { Posix, Windows };
+
+#ifdef _WIN32
+inline constexpr PathStyle kNativePathStyle = PathStyle::Windows;
+#else
+inline constexpr PathStyle kNativePathStyle = PathStyle::Posix;
+#endif
+
+std::string_view NamePart(std::string_view path, PathStyle style);
+
+// "Kanaroll  " followed by the name part of the path.
+std::string DocumentCaption(std::string_view path, PathStyle style);
+
+enum class Answer { Yes, No, Cancel };
+
+// Who started a command. Open skips its dialog when the main window itself
+// is the sender (a recent entry, the command line); a menu entry or button
+// passes Control; the guided entry's auto-save passes None.
+enum class Sender { None, MainWindow, Control };
+
+// The dialogs the commands show.
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // The unsaved-changes question (Yes, No, Cancel; Yes is the default).
+  virtual Answer AskSaveChanges() = 0;
+  // The open dialog, showing `initialPath`; nullopt when cancelled.
+  virtual std::optional<std::string> ChooseOpenFile(const std::string& initialPath) = 0;
+  // The save dialog, preset with `initialPath`; nullopt when cancelled.
+  virtual std::optional<std::string> ChooseSaveFile(const std::string& initialPath) = 0;
+  // The notice for a file that is not a result document.
+  virtual void ShowNotResultFile() = 0;
+};
+
+// Whole-file access. Paths are in the platform's own form.
+class DocumentFiles {
+ public:
+  virtual ~DocumentFiles() = default;
+  // Reads at most `limit` bytes of the file (more than that is a document
+  // too large for the format, which the reader refuses). Throws kr::Error
+  // with kCannotOpenMessage when the file cannot be opened or read.
+  virtual Bytes ReadAll(const std::string& path, std::size_t limit) = 0;
+  // Replaces the file's content with `bytes` so that a failure at any point
+  // leaves the previous file as it was. Throws kr::Error with
+  // kCannotCreateMessage or kWriteErrorMessage.
+  virtual void WriteAll(const std::string& path, const Bytes& bytes) = 0;
+};
+
+// What the commands need of the main window.
+class DocumentView {
+ public:
+  virtual ~DocumentView() = default;
+  virtual void SetCaption(const std::string& caption) = 0;
+  // The two recalculations an open runs once the cells are filled: the
+  // average price with the highlighting (as by a change with a sender), then
+  // the average grazing count.
+  virtual void RecalculateAfterOpen() = 0;
+  // Moves a path to the top of the recent files and rebuilds their menu.
+  virtual void AddRecentFile(const std::string& path) = 0;
+};
+
+class FileCommands {
+ public:
+  FileCommands(ResultSheet& sheet, FileDialogs& dialogs, DocumentFiles& files, DocumentView& view,
+               PathStyle style = kNativePathStyle);
+
+  // Open: asks about unsaved changes, shows the open dialog unless the
+  // sender is the main window, reads and recognises the file and fills the
+  // sheet. Throws on a failed read or a failed save in the question's Yes.
+  void Open(Sender sender);
+  // Save: writes to the sheet's FileName, or runs Save As when it is empty.
+  void Save(Sender sender);
+  // Save As: asks for a name, takes it as FileName and caption, then saves.
+  void SaveAs(Sender sender);
+  // The close query: whether the window may close. Throws when the save of
+  // a Yes answer fails, in which case the window stays open.
+  bool CloseQuery();
+
+  // The open dialog's file name: what Open reads when the main window is the
+  // sender, and the name the open dialog starts with.
+  const std::string& OpenFileName() const { return openFileName_; }
+  void SetOpenFileName(std::string path) { openFileName_ = std::move(path); }
+
+ private:
+  // Step 1 of Open and Close: false when the user cancelled.
+  bool SaveChangesFirst(Sender sender);
+
+  ResultSheet& sheet_;
+  FileDialogs& dialogs_;
+  DocumentFiles& files_;
+  DocumentView& view_;
+  PathStyle style_;
+  std::string openFileName_;
+};
+
+}  // namespace kr

@@ -1,0 +1,460 @@
+#include "files/FileCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/ResultFormat.h"
+#include "sheet/Error.h"
+
+namespace kr {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Dialogs answered from queues; every call is logged.
+class FakeDialogs : public FileDialogs {
+ public:
+  explicit FakeDialogs(Log& log) : log_(log) {}
+  std::deque<Answer> answers;
+  std::deque<std::optional<std::string>> openChoices;
+  std::deque<std::optional<std::string>> saveChoices;
+
+  Answer AskSaveChanges() override {
+    log_.push_back("ask");
+    EXPECT_FALSE(answers.empty()) << "unexpected question";
+    if (answers.empty()) return Answer::Cancel;
+    Answer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  std::optional<std::string> ChooseOpenFile(const std::string& initial) override {
+    log_.push_back("open-dialog:" + initial);
+    EXPECT_FALSE(openChoices.empty()) << "unexpected open dialog";
+    if (openChoices.empty()) return std::nullopt;
+    auto c = openChoices.front();
+    openChoices.pop_front();
+    return c;
+  }
+  std::optional<std::string> ChooseSaveFile(const std::string& initial) override {
+    log_.push_back("save-dialog:" + initial);
+    EXPECT_FALSE(saveChoices.empty()) << "unexpected save dialog";
+    if (saveChoices.empty()) return std::nullopt;
+    auto c = saveChoices.front();
+    saveChoices.pop_front();
+    return c;
+  }
+  void ShowNotResultFile() override { log_.push_back("notice"); }
+
+ private:
+  Log& log_;
+};
+
+// An in-memory file system with failing paths.
+class FakeFiles : public DocumentFiles {
+ public:
+  explicit FakeFiles(Log& log) : log_(log) {}
+  std::map<std::string, Bytes> files;
+  std::set<std::string> unwritable;  // creation fails
+  std::set<std::string> shortWrite;  // fails after a part was written
+  std::size_t lastLimit = 0;
+
+  Bytes ReadAll(const std::string& path, std::size_t limit) override {
+    log_.push_back("read:" + path);
+    lastLimit = limit;
+    auto it = files.find(path);
+    if (it == files.end()) throw Error(FormatMessage(kCannotOpenMessage, path));
+    return it->second.substr(0, limit);
+  }
+  void WriteAll(const std::string& path, const Bytes& bytes) override {
+    log_.push_back("write:" + path);
+    if (unwritable.count(path)) throw Error(FormatMessage(kCannotCreateMessage, path));
+    if (shortWrite.count(path)) throw Error(std::string(kWriteErrorMessage));
+    files[path] = bytes;
+  }
+
+ private:
+  Log& log_;
+};
+
+class FakeView : public DocumentView {
+ public:
+  FakeView(Log& log, const ResultSheet& sheet) : log_(log), sheet_(sheet) {}
+  std::string caption{kPlainCaption};
+  std::vector<std::string> recent;
+
+  void SetCaption(const std::string& text) override {
+    log_.push_back("caption:" + text);
+    caption = text;
+  }
+  void RecalculateAfterOpen() override {
+    log_.push_back(sheet_.Loading() ? "recalc-while-loading" : "recalc");
+  }
+  void AddRecentFile(const std::string& path) override {
+    log_.push_back("recent:" + path);
+    recent.insert(recent.begin(), path);
+  }
+
+ private:
+  Log& log_;
+  const ResultSheet& sheet_;
+};
+
+// A four-column document whose row 0 price is `price` and common part `common`.
+Bytes Document(const std::string& price, const std::string& common = "") {
+  ResultSheet sheet;
+  sheet.SetItem(0, ItemKind::Price, price);
+  sheet.SetCommonPart(common);
+  return DocumentText(sheet);
+}
+
+class FileCommandsTest : public ::testing::Test {
+ protected:
+  Log log;
+  ResultSheet sheet;
+  FakeDialogs dialogs{log};
+  FakeFiles files{log};
+  FakeView view{log, sheet};
+  FileCommands commands{sheet, dialogs, files, view, PathStyle::Posix};
+
+  void SetUp() override {
+    files.files["/docs/good.kr"] = Document("120", "pedigree\t480\tnotes");
+    files.files["/docs/other.kr"] = Document("99");
+    files.files["/docs/plain.txt"] = "just some text\n";
+  }
+  // A sheet with unsaved changes to a document already on disk.
+  void EditedDocument(const std::string& path) {
+    sheet.SetFileName(path);
+    sheet.SetItem(5, ItemKind::Price, "77");
+    sheet.SetModified(true);
+  }
+  void ExpectNoPendingAnswers() {
+    EXPECT_TRUE(dialogs.answers.empty());
+    EXPECT_TRUE(dialogs.openChoices.empty());
+    EXPECT_TRUE(dialogs.saveChoices.empty());
+  }
+  void TearDown() override { ExpectNoPendingAnswers(); }
+};
+
+TEST_F(FileCommandsTest, OpenWithoutChangesAsksNothingAndLoadsTheDocument) {
+  sheet.SetItem(5, ItemKind::Price, "77");  // replaced by the open
+  dialogs.openChoices = {"/docs/good.kr"};
+  commands.Open(Sender::Control);
+
+  EXPECT_EQ(log, (Log{"open-dialog:", "read:/docs/good.kr", "recent:/docs/good.kr",
+                      "caption:Kanaroll  good.kr", "recalc"}));
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "120");
+  EXPECT_EQ(sheet.Item(5, ItemKind::Price), "");
+  EXPECT_EQ(sheet.CommonPart(), "pedigree\t480\tnotes");
+  EXPECT_EQ(sheet.FileName(), "/docs/good.kr");
+  EXPECT_FALSE(sheet.Modified());
+  EXPECT_FALSE(sheet.Loading());
+  EXPECT_EQ(commands.OpenFileName(), "/docs/good.kr");
+  // The format's limit, plus one byte so that the reader can refuse more.
+  EXPECT_EQ(files.lastLimit, kMaxDocumentBytes + 1);
+}
+
+TEST_F(FileCommandsTest, OpenDialogStartsWithTheLastPathOpened) {
+  dialogs.openChoices = {"/docs/good.kr", std::nullopt};
+  commands.Open(Sender::Control);
+  log.clear();
+  commands.Open(Sender::Control);
+  EXPECT_EQ(log, (Log{"open-dialog:/docs/good.kr"}));
+}
+
+TEST_F(FileCommandsTest, OpenFromTheMainWindowReadsTheSetPathWithoutADialog) {
+  commands.SetOpenFileName("/docs/good.kr");
+  commands.Open(Sender::MainWindow);
+  EXPECT_EQ(log.front(), "read:/docs/good.kr");
+  EXPECT_EQ(sheet.FileName(), "/docs/good.kr");
+}
+
+// Every answer of the question in Open, with and without a file name, and
+// the dialogs' results that follow.
+struct OpenQuestionCase {
+  const char* name;
+  Answer answer;
+  bool hasFileName;                          // the edited sheet was saved before
+  std::optional<std::string> saveChoice;     // Save As dialog (never-saved sheet, Yes)
+  std::optional<std::string> openChoice;     // open dialog
+  Log expectedLog;
+  bool expectedModified;
+  std::string expectedFileName;
+};
+
+class OpenQuestionTest : public FileCommandsTest,
+                         public ::testing::WithParamInterface<OpenQuestionCase> {};
+
+TEST_P(OpenQuestionTest, FollowsTheAnswer) {
+  const OpenQuestionCase& c = GetParam();
+  if (c.hasFileName) {
+    EditedDocument("/docs/other.kr");
+  } else {
+    sheet.SetItem(5, ItemKind::Price, "77");
+    sheet.SetModified(true);
+  }
+  dialogs.answers = {c.answer};
+  if (c.answer == Answer::Yes && !c.hasFileName) dialogs.saveChoices = {c.saveChoice};
+  if (c.answer != Answer::Cancel) dialogs.openChoices = {c.openChoice};
+
+  commands.Open(Sender::Control);
+
+  EXPECT_EQ(log, c.expectedLog);
+  EXPECT_EQ(sheet.Modified(), c.expectedModified);
+  EXPECT_EQ(sheet.FileName(), c.expectedFileName);
+}
+
+const Log kOpenGood{"read:/docs/good.kr", "recent:/docs/good.kr", "caption:Kanaroll  good.kr",
+                    "recalc"};
+
+Log Concat(Log a, const Log& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OpenQuestionTest,
+    ::testing::Values(
+        OpenQuestionCase{"CancelStops", Answer::Cancel, true, std::nullopt, std::nullopt,
+                         {"ask"}, true, "/docs/other.kr"},
+        OpenQuestionCase{"NoThenCancelledDialogClearsModified", Answer::No, true, std::nullopt,
+                         std::nullopt, {"ask", "open-dialog:"}, false, "/docs/other.kr"},
+        OpenQuestionCase{"NoThenOpen", Answer::No, true, std::nullopt, "/docs/good.kr",
+                         Concat({"ask", "open-dialog:"}, kOpenGood), false, "/docs/good.kr"},
+        OpenQuestionCase{"YesSavesThenOpens", Answer::Yes, true, std::nullopt, "/docs/good.kr",
+                         Concat({"ask", "write:/docs/other.kr", "recent:/docs/other.kr",
+                                 "open-dialog:"},
+                                kOpenGood),
+                         false, "/docs/good.kr"},
+        OpenQuestionCase{"YesOnANewSheetWithSaveAsCancelledStillOpens", Answer::Yes, false,
+                         std::nullopt, "/docs/good.kr",
+                         Concat({"ask", "save-dialog:", "open-dialog:"}, kOpenGood), false,
+                         "/docs/good.kr"},
+        OpenQuestionCase{"YesOnANewSheetSavesUnderTheChosenName", Answer::Yes, false,
+                         "/docs/new.kr", std::nullopt,
+                         {"ask", "save-dialog:", "caption:Kanaroll  new.kr", "write:/docs/new.kr",
+                          "recent:/docs/new.kr", "open-dialog:"},
+                         false, "/docs/new.kr"},
+        OpenQuestionCase{"YesWithSaveAsCancelledAndOpenCancelled", Answer::Yes, false,
+                         std::nullopt, std::nullopt, {"ask", "save-dialog:", "open-dialog:"},
+                         false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommandsTest, OpenEndsWhenTheSaveOfTheYesAnswerFails) {
+  EditedDocument("/docs/locked.kr");
+  files.unwritable.insert("/docs/locked.kr");
+  dialogs.answers = {Answer::Yes};
+  try {
+    commands.Open(Sender::Control);
+    FAIL() << "the failed save must end the open";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "ﾌｧｲﾙ /docs/locked.kr を作成できません");
+  }
+  EXPECT_EQ(log, (Log{"ask", "write:/docs/locked.kr"}));
+  EXPECT_TRUE(sheet.Modified());
+  EXPECT_EQ(sheet.Item(5, ItemKind::Price), "77");
+}
+
+TEST_F(FileCommandsTest, UnreadableFileChangesNothing) {
+  EditedDocument("/docs/other.kr");
+  dialogs.answers = {Answer::No};
+  dialogs.openChoices = {"/docs/missing.kr"};
+  try {
+    commands.Open(Sender::Control);
+    FAIL() << "expected an error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "ﾌｧｲﾙ /docs/missing.kr は開けません");
+  }
+  EXPECT_EQ(log, (Log{"ask", "open-dialog:", "read:/docs/missing.kr"}));
+  EXPECT_TRUE(view.recent.empty());
+  EXPECT_TRUE(sheet.Modified());
+  EXPECT_EQ(sheet.FileName(), "/docs/other.kr");
+  EXPECT_EQ(view.caption, "Kanaroll");
+  EXPECT_EQ(sheet.Item(5, ItemKind::Price), "77");
+}
+
+TEST_F(FileCommandsTest, NotAResultFileHeadsTheRecentListAndChangesNothingElse) {
+  EditedDocument("/docs/other.kr");
+  sheet.SetCommonPart("kept");
+  dialogs.answers = {Answer::No};
+  dialogs.openChoices = {"/docs/plain.txt"};
+  commands.Open(Sender::Control);
+
+  EXPECT_EQ(log, (Log{"ask", "open-dialog:", "read:/docs/plain.txt", "recent:/docs/plain.txt",
+                      "notice"}));
+  EXPECT_TRUE(sheet.Modified());
+  EXPECT_EQ(sheet.FileName(), "/docs/other.kr");
+  EXPECT_EQ(view.caption, "Kanaroll");
+  EXPECT_EQ(sheet.Item(5, ItemKind::Price), "77");
+  EXPECT_EQ(sheet.CommonPart(), "kept");
+
+  // Save still writes to the earlier document.
+  log.clear();
+  commands.Save(Sender::Control);
+  EXPECT_EQ(log, (Log{"write:/docs/other.kr", "recent:/docs/other.kr"}));
+  EXPECT_EQ(files.files["/docs/other.kr"], DocumentText(sheet));
+}
+
+TEST_F(FileCommandsTest, DocumentsUpToTheFormatsLimitOpenAndLargerOnesAreRefused) {
+  Bytes exact = Document("1");
+  exact.append(kMaxDocumentBytes - exact.size(), 'x');
+  files.files["/docs/exact.kr"] = exact;
+  files.files["/docs/huge.kr"] = exact + "x";
+
+  commands.SetOpenFileName("/docs/huge.kr");
+  try {
+    commands.Open(Sender::MainWindow);
+    FAIL() << "expected the size error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), kDocumentTooLargeMessage);
+  }
+  EXPECT_TRUE(view.recent.empty());
+  EXPECT_EQ(sheet.FileName(), "");
+
+  commands.SetOpenFileName("/docs/exact.kr");
+  commands.Open(Sender::MainWindow);
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "1");
+  EXPECT_EQ(sheet.CommonPart().size(), kMaxDocumentBytes - Document("1").size());
+}
+
+TEST_F(FileCommandsTest, SaveWritesTheDocumentAndClearsModified) {
+  EditedDocument("/docs/other.kr");
+  sheet.SetCommonPart("a\tb\tc");
+  commands.Save(Sender::None);
+  EXPECT_EQ(log, (Log{"write:/docs/other.kr", "recent:/docs/other.kr"}));
+  EXPECT_EQ(files.files["/docs/other.kr"], DocumentText(sheet));
+  EXPECT_FALSE(sheet.Modified());
+}
+
+TEST_F(FileCommandsTest, SaveOfANewSheetRunsSaveAsWithAnEmptyName) {
+  sheet.SetModified(true);
+  dialogs.saveChoices = {std::nullopt};
+  commands.Save(Sender::Control);
+  EXPECT_EQ(log, (Log{"save-dialog:"}));
+  EXPECT_TRUE(sheet.Modified());
+  EXPECT_EQ(sheet.FileName(), "");
+  EXPECT_EQ(view.caption, "Kanaroll");
+}
+
+TEST_F(FileCommandsTest, SaveAsPresetsTheCurrentNameAndReplacesAnExistingFile) {
+  EditedDocument("/docs/other.kr");
+  dialogs.saveChoices = {"/docs/good.kr"};
+  commands.SaveAs(Sender::Control);
+  EXPECT_EQ(log, (Log{"save-dialog:/docs/other.kr", "caption:Kanaroll  good.kr",
+                      "write:/docs/good.kr", "recent:/docs/good.kr"}));
+  EXPECT_EQ(files.files["/docs/good.kr"], DocumentText(sheet));
+  EXPECT_EQ(sheet.FileName(), "/docs/good.kr");
+  EXPECT_FALSE(sheet.Modified());
+}
+
+TEST_F(FileCommandsTest, FailedWritesKeepModifiedAndTheNewNameAfterSaveAs) {
+  struct Case {
+    const char* path;
+    bool shortWrite;
+    std::string message;
+  };
+  for (const Case& c : {Case{"/ro/a.kr", false, "ﾌｧｲﾙ /ro/a.kr を作成できません"},
+                        Case{"/full/b.kr", true, "ｽﾄﾘｰﾑへの書き込みｴﾗｰ"}}) {
+    SCOPED_TRACE(c.path);
+    log.clear();
+    EditedDocument("/docs/other.kr");
+    (c.shortWrite ? files.shortWrite : files.unwritable).insert(c.path);
+    dialogs.saveChoices = {c.path};
+    try {
+      commands.SaveAs(Sender::Control);
+      ADD_FAILURE() << "expected an error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+    EXPECT_TRUE(sheet.Modified());
+    EXPECT_EQ(sheet.FileName(), c.path);
+    EXPECT_EQ(view.caption, DocumentCaption(c.path, PathStyle::Posix));
+    EXPECT_TRUE(view.recent.empty());
+  }
+}
+
+struct CloseCase {
+  const char* name;
+  bool modified;
+  std::optional<Answer> answer;
+  bool hasFileName;
+  std::optional<std::string> saveChoice;
+  bool expectedClose;
+  Log expectedLog;
+};
+
+class CloseQueryTest : public FileCommandsTest,
+                       public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseQueryTest, FollowsTheAnswer) {
+  const CloseCase& c = GetParam();
+  if (c.hasFileName) sheet.SetFileName("/docs/other.kr");
+  sheet.SetModified(c.modified);
+  if (c.answer) dialogs.answers = {*c.answer};
+  if (c.answer == Answer::Yes && !c.hasFileName) dialogs.saveChoices = {c.saveChoice};
+  EXPECT_EQ(commands.CloseQuery(), c.expectedClose);
+  EXPECT_EQ(log, c.expectedLog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseQueryTest,
+    ::testing::Values(
+        CloseCase{"UnmodifiedClosesWithoutAsking", false, std::nullopt, true, std::nullopt, true,
+                  {}},
+        CloseCase{"CancelKeepsTheWindow", true, Answer::Cancel, true, std::nullopt, false,
+                  {"ask"}},
+        CloseCase{"NoClosesWithoutSaving", true, Answer::No, true, std::nullopt, true, {"ask"}},
+        CloseCase{"YesSavesAndCloses", true, Answer::Yes, true, std::nullopt, true,
+                  {"ask", "write:/docs/other.kr", "recent:/docs/other.kr"}},
+        CloseCase{"YesWithSaveAsCancelledStillCloses", true, Answer::Yes, false, std::nullopt,
+                  true, {"ask", "save-dialog:"}},
+        CloseCase{"YesWithSaveAsSavesAndCloses", true, Answer::Yes, false, "/docs/n.kr", true,
+                  {"ask", "save-dialog:", "caption:Kanaroll  n.kr", "write:/docs/n.kr",
+                   "recent:/docs/n.kr"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommandsTest, CloseQueryReportsAFailedSave) {
+  EditedDocument("/docs/locked.kr");
+  files.unwritable.insert("/docs/locked.kr");
+  dialogs.answers = {Answer::Yes};
+  EXPECT_THROW(commands.CloseQuery(), Error);
+  EXPECT_TRUE(sheet.Modified());
+}
+
+struct NamePartCase {
+  PathStyle style;
+  std::string path;
+  std::string expected;
+};
+
+TEST(NamePartTest, FollowsThePlatformsSeparators) {
+  const NamePartCase cases[] = {
+      {PathStyle::Posix, "/home/u/data.kr", "data.kr"},
+      {PathStyle::Posix, "data.kr", "data.kr"},
+      {PathStyle::Posix, "/a/b\\c:d.kr", "b\\c:d.kr"},  // backslash and colon are name bytes
+      {PathStyle::Posix, "/dir/", ""},
+      {PathStyle::Windows, "C:\\horse\\data.kr", "data.kr"},
+      {PathStyle::Windows, "C:data.kr", "data.kr"},
+      {PathStyle::Windows, "a/b.kr", "a/b.kr"},
+      // 表 is 95 5C: its second byte is no separator.
+      {PathStyle::Windows, "C:\\\x95\x5C.kr", "\x95\x5C.kr"},
+      {PathStyle::Windows, "C:\\x\x95\x5C\\y.kr", "y.kr"},
+      {PathStyle::Windows, "\\\\server\\share\\\x95\x5C\x95\x5C", "\x95\x5C\x95\x5C"},
+      // Half-width katakana (single bytes) before a separator.
+      {PathStyle::Windows, "C:\\\xB6\\n.kr", "n.kr"},
+      // A lone lead byte at the end does not run past the text.
+      {PathStyle::Windows, "C:\\a\x95", "a\x95"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NamePart(c.path, c.style), c.expected) << c.path;
+  }
+  EXPECT_EQ(DocumentCaption("C:\\horse\\data.kr", PathStyle::Windows), "Kanaroll  data.kr");
+  EXPECT_EQ(DocumentCaption("/horse/data.kr", PathStyle::Posix), "Kanaroll  data.kr");
+}
+
+}  // namespace
+}  // namespace kr
