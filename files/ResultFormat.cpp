@@ -1,0 +1,177 @@
+#include "files/ResultFormat.h"
+
+#include <cstring>
+#include <string>
+
+#include "sheet/Error.h"
+#include "sheet/TextFields.h"
+
+namespace kr {
+
+namespace {
+
+// The size of ResultText, so that the writer allocates once.
+std::size_t ResultTextSize(const ResultSheet& sheet) {
+  std::size_t size = ResultHeader.size();
+  for (int row = 0; row < kRowCount; ++row) {
+    for (ItemKind item : kAllItems) size += sheet.Item(row, item).size() + 1;
+  }
+  return size;
+}
+
+void AppendResultText(Bytes& out, const ResultSheet& sheet) {
+  out += ResultHeader;
+  for (int row = 0; row < kRowCount; ++row) {
+    for (ItemKind item : kAllItems) {
+      out += sheet.Item(row, item);
+      out += item == ItemKind::FirstSP ? '\n' : '\t';
+    }
+  }
+}
+
+// Whether `pos` starts a character, given that `floor` (<= pos) does. A byte
+// that cannot be a lead byte always ends a character, so only the run of
+// lead-range bytes right before `pos` matters: they pair up from its start,
+// and `pos` starts a character when the run has even length. The run stops at
+// the first byte that is no lead byte, so a caller that passes the position
+// after the last CR or LF it saw as floor never scans a byte twice.
+bool StartsCharacter(const char* text, std::size_t pos, std::size_t floor) {
+  std::size_t start = pos;
+  while (start > floor && IsLeadByte(static_cast<unsigned char>(text[start - 1]))) --start;
+  return (pos - start) % 2 == 0;
+}
+
+// The position of the next `byte` at or after `from`, or `size` if none.
+std::size_t FindByte(const char* text, std::size_t size, std::size_t from, char byte) {
+  if (from >= size) return size;
+  const void* hit = std::memchr(text + from, byte, size - from);
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text) : size;
+}
+
+// The first occurrence of `marker` that starts on a character boundary.
+std::size_t FindMarker(std::string_view text, std::string_view marker) {
+  // Both markers hold CR and LF, which are no lead bytes, so the backward scan
+  // of StartsCharacter stops inside the previous match at the latest.
+  for (std::size_t from = 0;;) {
+    const std::size_t pos = text.find(marker, from);
+    if (pos == std::string_view::npos || StartsCharacter(text.data(), pos, 0)) return pos;
+    from = pos + 1;
+  }
+}
+
+// Every CR LF pair, from left to right, becomes one TAB.
+Bytes LineBreaksToTabs(std::string_view text) {
+  Bytes out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (std::size_t cr = FindByte(text.data(), text.size(), 0, '\r'); cr < text.size();) {
+    if (cr + 1 < text.size() && text[cr + 1] == '\n') {
+      out.append(text, copied, cr - copied);
+      out += '\t';
+      copied = cr + 2;
+    }
+    cr = FindByte(text.data(), text.size(), cr + 1, '\r');
+  }
+  out.append(text, copied);
+  return out;
+}
+
+// Clears Loading when Fill ends, also by an exception from a listener.
+class LoadingScope {
+ public:
+  explicit LoadingScope(ResultSheet& sheet) : sheet_(sheet) { sheet_.SetLoading(true); }
+  ~LoadingScope() { sheet_.SetLoading(false); }
+  LoadingScope(const LoadingScope&) = delete;
+  LoadingScope& operator=(const LoadingScope&) = delete;
+
+ private:
+  ResultSheet& sheet_;
+};
+
+}  // namespace
+
+Bytes ResultText(const ResultSheet& sheet) {
+  Bytes out;
+  out.reserve(ResultTextSize(sheet));
+  AppendResultText(out, sheet);
+  return out;
+}
+
+Bytes DocumentText(const ResultSheet& sheet) {
+  Bytes out;
+  out.reserve(ResultTextSize(sheet) + sheet.CommonPart().size());
+  AppendResultText(out, sheet);
+  out += sheet.CommonPart();
+  return out;
+}
+
+Bytes LoadDocumentText(std::string_view raw) {
+  if (raw.size() > kMaxDocumentBytes) throw Error(std::string(kDocumentTooLargeMessage));
+  raw = raw.substr(0, FindByte(raw.data(), raw.size(), 0, '\0'));
+
+  const char* text = raw.data();
+  const std::size_t size = raw.size();
+  Bytes out;
+  // Room for a line break every 32 bytes; more line breaks just grow it.
+  out.reserve(size + size / 32 + 2);
+
+  // Only CR and LF bytes change. Each one found is either the second byte of a
+  // double-byte character (copied as it is) or a line break (written as
+  // CR LF, a CR LF pair counting once); the runs between are copied whole.
+  std::size_t copied = 0;  // text[copied, ...) is not written yet
+  std::size_t floor = 0;   // a known character start: after the last CR or LF seen
+  std::size_t nextLf = FindByte(text, size, 0, '\n');
+  std::size_t nextCr = FindByte(text, size, 0, '\r');
+  while (true) {
+    const std::size_t pos = nextLf < nextCr ? nextLf : nextCr;
+    if (pos >= size) break;
+    std::size_t after = pos + 1;
+    if (StartsCharacter(text, pos, floor)) {
+      if (text[pos] == '\r' && after < size && text[after] == '\n') ++after;
+      out.append(text + copied, pos - copied);
+      out += "\r\n";
+      copied = after;
+    }
+    floor = after;
+    if (nextLf < after) nextLf = FindByte(text, size, after, '\n');
+    if (nextCr < after) nextCr = FindByte(text, size, after, '\r');
+  }
+  out.append(text + copied, size - copied);
+  return out;
+}
+
+std::optional<RecognisedDocument> RecogniseDocument(std::string_view normalised) {
+  static_assert(kThreeColumnMarker.size() == kFourColumnMarker.size());
+  ResultLayout layout = ResultLayout::ThreeColumn;
+  std::size_t marker = FindMarker(normalised, kThreeColumnMarker);
+  if (marker == std::string_view::npos) {
+    layout = ResultLayout::FourColumn;
+    marker = FindMarker(normalised, kFourColumnMarker);
+    if (marker == std::string_view::npos) return std::nullopt;
+  }
+  // Everything through the marker's last byte goes, with any lines before it.
+  return RecognisedDocument{layout,
+                            LineBreaksToTabs(normalised.substr(marker + kFourColumnMarker.size()))};
+}
+
+Bytes FillSheet(ResultSheet& sheet, const RecognisedDocument& document) {
+  const bool fourColumns = document.layout == ResultLayout::FourColumn;
+  std::string_view text = document.body;
+  {
+    LoadingScope loading(sheet);
+    for (int row = 0; row < kRowCount; ++row) {
+      for (ItemKind item : kAllItems) {
+        if (item == ItemKind::FirstSP && !fourColumns) {
+          // The older layout has no such column: the sheet shows the opened
+          // document only, so what the cell held before goes.
+          sheet.SetItem(row, item, Bytes());
+        } else {
+          sheet.SetItem(row, item, Bytes(TakeField(text)));
+        }
+      }
+    }
+  }
+  return Bytes(text);
+}
+
+}  // namespace kr

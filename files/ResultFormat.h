@@ -1,0 +1,69 @@
+// The .kr document format: the result text (header line and 71 rows), the
+// document text (result text followed by the common part) and the three steps
+// of reading a document back: Load, Recognise and Fill.
+//
+// Every text here is Shift-JIS bytes. The writer ends its lines with a bare
+// LF; the reader first turns every line break into CR LF, looks for a marker
+// that ends in CR LF and then turns every CR LF into a TAB, so the fields of a
+// document are separated by TABs alone.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "sheet/ResultSheet.h"
+
+namespace kr {
+
+inline constexpr std::string_view kNotResultFileMessage = "名前替えデータではありません";
+inline constexpr std::string_view kDocumentTooLargeMessage =
+    "文字列の大きさが ﾒﾓ の制限を越えました";
+
+// Larger documents are refused before anything is changed.
+inline constexpr std::size_t kMaxDocumentBytes = 64u * 1024 * 1024;
+
+// "ﾃﾞﾋﾞｭｰ" CR LF: ends the header line of the older three-column layout.
+inline constexpr std::string_view kThreeColumnMarker{"\xC3\xDE\xCB\xDE\xAD\xB0\r\n", 8};
+// "SPｺﾒﾝﾄ" CR LF: ends the header line of the four-column layout.
+inline constexpr std::string_view kFourColumnMarker{"SP\xBA\xD2\xDD\xC4\r\n", 8};
+
+// Whether a byte starts a double-byte Shift-JIS character.
+constexpr bool IsLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The header line and one line per row (price TAB st TAB debut TAB firstsp),
+// each ending in LF. This is also the clipboard text.
+Bytes ResultText(const ResultSheet& sheet);
+
+// What a saved document holds: ResultText, then the common part byte for
+// byte. Nothing is added between or after them.
+Bytes DocumentText(const ResultSheet& sheet);
+
+// Load: the text up to the first NUL, with LF, CR and CR LF each turned into
+// CR LF (LF CR is two line breaks). A lead byte and the byte after it are
+// copied as a pair, whatever that byte is. Throws kr::Error with
+// kDocumentTooLargeMessage when raw is larger than kMaxDocumentBytes.
+Bytes LoadDocumentText(std::string_view raw);
+
+enum class ResultLayout { ThreeColumn, FourColumn };
+
+struct RecognisedDocument {
+  ResultLayout layout;
+  // Everything after the marker, with every CR LF turned into one TAB.
+  Bytes body;
+};
+
+// Recognise: finds the first three-column marker, or failing that the first
+// four-column marker, that starts on a character boundary of the loaded text.
+// Returns nullopt when there is neither (the text is not a result document).
+std::optional<RecognisedDocument> RecogniseDocument(std::string_view normalised);
+
+// Fill: with Loading set, takes 3 (three-column) or 4 fields per row with
+// TakeField for the 71 rows; fields run on across rows, a cell that finds no
+// field is emptied, and a three-column document empties the FirstSP cells.
+// Returns the text left over, which becomes the common part.
+Bytes FillSheet(ResultSheet& sheet, const RecognisedDocument& document);
+
+}  // namespace kr

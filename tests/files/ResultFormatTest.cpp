@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/ResultFormat.h"
+#include "sheet/Error.h"
+
+namespace kr {
+namespace {
+
+using namespace std::string_literals;
+
+// The header line, spelt out byte by byte: 価格 TAB 放牧 TAB ﾃﾞﾋﾞｭｰ TAB SPｺﾒﾝﾄ LF.
+const Bytes kHeader = "\x89\xBF\x8A\x69\t\x95\xFA\x96\x71\t\xC3\xDE\xCB\xDE\xAD\xB0\tSP\xBA\xD2\xDD\xC4\n"s;
+// The older header: 価格 TAB 放牧 TAB ﾃﾞﾋﾞｭｰ LF.
+const Bytes kThreeColumnHeader = "\x89\xBF\x8A\x69\t\x95\xFA\x96\x71\t\xC3\xDE\xCB\xDE\xAD\xB0\n"s;
+const Bytes kDebut = "\xC3\xDE\xCB\xDE\xAD\xB0"s;  // ﾃﾞﾋﾞｭｰ
+const Bytes kKa = "\x83\x4A"s;                     // カ
+const Bytes kHyou = "\x95\x5C"s;                   // 表: its second byte is a backslash
+
+Bytes Repeat(const Bytes& piece, int times) {
+  Bytes out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+const Bytes kEmptyRows = Repeat("\t\t\t\n", kRowCount);
+
+// A sheet whose every cell holds something, to show what an open overwrites.
+ResultSheet FilledSheet() {
+  ResultSheet sheet;
+  for (int row = 0; row < kRowCount; ++row)
+    for (ItemKind item : kAllItems) sheet.SetItem(row, item, "old");
+  sheet.SetCommonPart("old common");
+  return sheet;
+}
+
+// The reader's three steps, as the open command runs them. Returns the common
+// part, or nullopt when the text is no result document.
+std::optional<Bytes> Open(ResultSheet& sheet, std::string_view raw) {
+  const auto document = RecogniseDocument(LoadDocumentText(raw));
+  if (!document) return std::nullopt;
+  return FillSheet(sheet, *document);
+}
+
+void ExpectAllEmpty(const ResultSheet& sheet) {
+  for (int row = 0; row < kRowCount; ++row)
+    for (ItemKind item : kAllItems)
+      EXPECT_EQ(sheet.Item(row, item), "") << row << " " << static_cast<int>(item);
+}
+
+// ---- Writer -----------------------------------------------------------------
+
+TEST(ResultFormatWriter, EmptySheetIs308BytesAndReadsBackEmpty) {
+  const ResultSheet empty;
+  const Bytes saved = DocumentText(empty);
+  EXPECT_EQ(saved.size(), 308u);
+  EXPECT_EQ(saved, kHeader + kEmptyRows);
+  EXPECT_EQ(ResultText(empty), saved);
+
+  ResultSheet sheet = FilledSheet();
+  EXPECT_EQ(Open(sheet, saved), "");
+  ExpectAllEmpty(sheet);
+}
+
+TEST(ResultFormatWriter, CellsAndCommonPartByteForByte) {
+  ResultSheet sheet;
+  sheet.SetItem(0, ItemKind::Price, "1200");
+  sheet.SetItem(0, ItemKind::ST, "3");
+  sheet.SetItem(0, ItemKind::FirstSP, " 7 ");  // nothing trimmed
+  sheet.SetItem(70, ItemKind::Debut, kHyou + kKa);
+  sheet.SetCommonPart("\x94\x7A\tx\tnote\r\nmore");
+
+  const Bytes expected = kHeader + "1200\t3\t\t 7 \n" + Repeat("\t\t\t\n", 69) + "\t\t" + kHyou +
+                         kKa + "\t\n" + "\x94\x7A\tx\tnote\r\nmore";
+  EXPECT_EQ(DocumentText(sheet), expected);
+}
+
+TEST(ResultFormatWriter, ClipboardTextIsFirst72LinesOfSavedFile) {
+  ResultSheet sheet;
+  sheet.SetItem(5, ItemKind::Price, "999");
+  sheet.SetItem(40, ItemKind::ST, "12");
+  sheet.SetCommonPart("pedigree\t480\tline one\r\nline two\r\n");
+
+  const Bytes clip = ResultText(sheet);
+  const Bytes saved = DocumentText(sheet);
+  std::size_t end = 0;
+  for (int line = 0; line < kRowCount + 1; ++line) end = saved.find('\n', end) + 1;
+  EXPECT_EQ(clip, saved.substr(0, end));
+  EXPECT_EQ(clip.find('\r'), Bytes::npos);
+  EXPECT_EQ(saved.substr(end), sheet.CommonPart());
+}
+
+// ---- Round trips and line breaks --------------------------------------------
+
+TEST(ResultFormatReader, CommonPartOfTwoTabsRoundTrips) {
+  ResultSheet sheet;
+  sheet.SetCommonPart("\t\t");
+  const Bytes saved = DocumentText(sheet);
+  EXPECT_EQ(saved.substr(saved.size() - 3), "\n\t\t");
+
+  ResultSheet reread = FilledSheet();
+  EXPECT_EQ(Open(reread, saved), "\t\t");
+  ExpectAllEmpty(reread);
+}
+
+TEST(ResultFormatReader, NotesComeBackWithTabsForLineBreaks) {
+  ResultSheet sheet;
+  sheet.SetItem(3, ItemKind::Price, "500");
+  sheet.SetCommonPart("ped\t470\tfirst\r\nsecond\r\n");
+
+  ResultSheet reread;
+  const auto common = Open(reread, DocumentText(sheet));
+  EXPECT_EQ(common, "ped\t470\tfirst\tsecond\t");
+  EXPECT_EQ(reread.Item(3, ItemKind::Price), "500");
+
+  // A later save writes those TABs.
+  reread.SetCommonPart(*common);
+  EXPECT_EQ(DocumentText(reread).substr(308 + 3), "ped\t470\tfirst\tsecond\t");
+}
+
+Bytes WithLineBreaks(const Bytes& text, const Bytes& lineBreak) {
+  Bytes out;
+  for (char c : text) {
+    if (c == '\n') out += lineBreak;
+    else out += c;
+  }
+  return out;
+}
+
+TEST(ResultFormatReader, LineBreakStylesReadAlike) {
+  ResultSheet written;
+  for (int row = 0; row < kRowCount; ++row) {
+    written.SetItem(row, ItemKind::Price, std::to_string(row * 10));
+    written.SetItem(row, ItemKind::FirstSP, std::to_string(row));
+  }
+  written.SetCommonPart("a\tb\tc\nd");
+  const Bytes lfFile = DocumentText(written);
+
+  ResultSheet reference;
+  const auto referenceCommon = Open(reference, lfFile);
+  ASSERT_EQ(referenceCommon, "a\tb\tc\td");
+
+  for (const Bytes& lineBreak : {"\r\n"s, "\r"s}) {
+    ResultSheet sheet = FilledSheet();
+    EXPECT_EQ(Open(sheet, WithLineBreaks(lfFile, lineBreak)), referenceCommon);
+    for (int row = 0; row < kRowCount; ++row)
+      for (ItemKind item : kAllItems) EXPECT_EQ(sheet.Item(row, item), reference.Item(row, item));
+  }
+
+  // LF CR is two line breaks: the header's second one and every row's give
+  // an extra empty field, so the fields run on and shift.
+  ResultSheet doubled;
+  ASSERT_TRUE(Open(doubled, WithLineBreaks(lfFile, "\n\r")));
+  EXPECT_EQ(doubled.Item(0, ItemKind::Price), "");
+  EXPECT_EQ(doubled.Item(0, ItemKind::ST), "0");
+  EXPECT_EQ(doubled.Item(1, ItemKind::Price), "0");
+  EXPECT_EQ(doubled.Item(1, ItemKind::Debut), "10");
+}
+
+struct LoadCase {
+  const char* name;
+  Bytes raw;
+  Bytes loaded;
+};
+
+TEST(ResultFormatLoad, NormalisesLineBreaksAndStopsAtNul) {
+  const std::vector<LoadCase> cases = {
+      {"empty", "", ""},
+      {"lf", "a\nb", "a\r\nb"},
+      {"cr lf", "a\r\nb", "a\r\nb"},
+      {"lone cr", "a\rb", "a\r\nb"},
+      {"lf cr is two", "a\n\rb", "a\r\n\r\nb"},
+      {"cr cr lf", "\r\r\n", "\r\n\r\n"},
+      {"break at the end", "a\n", "a\r\n"},
+      {"cr at the end", "a\r", "a\r\n"},
+      {"lead byte takes an lf", "\x81\n", "\x81\n"},
+      {"lead byte takes a cr, lf follows", "\x81\r\n", "\x81\r\r\n"},
+      {"pair of lead bytes, then lf", "\x81\x81\n", "\x81\x81\r\n"},
+      {"three lead bytes, lf is second byte", "\x81\x81\x81\n", "\x81\x81\x81\n"},
+      {"half-width kana is single", "\xC3\n", "\xC3\r\n"},
+      {"trail byte in lead range", "\x95\x9F\n", "\x95\x9F\r\n"},
+      {"lone lead byte at the end", "ab\x81", "ab\x81"},
+      {"nul ends the text", "a\nb\0c\nd"s, "a\r\nb"},
+      {"nul after lead byte", "\x81\0\n"s, "\x81"},
+      {"nul first", "\0abc"s, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LoadDocumentText(c.raw), c.loaded) << c.name;
+}
+
+TEST(ResultFormatLoad, LongRunsOfLeadBytesKeepTheirPairing) {
+  const Bytes even(1 << 20, '\x81');
+  EXPECT_EQ(LoadDocumentText(even + "\n"), even + "\r\n");
+  const Bytes odd = even + "\x81";
+  EXPECT_EQ(LoadDocumentText(odd + "\n\n"), odd + "\n\r\n");
+}
+
+TEST(ResultFormatLoad, TooLargeInputIsRefusedWithMessage) {
+  Bytes raw(kMaxDocumentBytes + 1, 'a');
+  try {
+    LoadDocumentText(raw);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), kDocumentTooLargeMessage);
+  }
+  raw.pop_back();
+  EXPECT_EQ(LoadDocumentText(raw).size(), kMaxDocumentBytes);
+}
+
+// ---- Recognise ----------------------------------------------------------------
+
+struct RecogniseCase {
+  const char* name;
+  Bytes raw;
+  std::optional<ResultLayout> layout;
+  Bytes body;
+};
+
+TEST(ResultFormatRecognise, FindsMarkersOnCharacterBoundariesOnly) {
+  const Bytes fourMarker = "SP\xBA\xD2\xDD\xC4\n"s;
+  const std::vector<RecogniseCase> cases = {
+      {"header alone", kHeader, ResultLayout::FourColumn, ""},
+      {"header without its line break", kHeader.substr(0, 23), std::nullopt, ""},
+      {"three-column header", kThreeColumnHeader + "1\t2\t3\n", ResultLayout::ThreeColumn,
+       "1\t2\t3\t"},
+      {"lines before the header go with it", "title\r\n\r\n" + kHeader + "x", ResultLayout::FourColumn,
+       "x"},
+      {"marker alone counts", fourMarker + "x\ny", ResultLayout::FourColumn, "x\ty"},
+      {"plain text", "hello\nworld\n", std::nullopt, ""},
+      {"marker on a trail byte", "\x81" + fourMarker + "x", std::nullopt, ""},
+      {"trail-byte match skipped, later one used", "\x81" + fourMarker + "a\n" + fourMarker + "b",
+       ResultLayout::FourColumn, "b"},
+      {"two lead bytes before: a boundary", "\x81\x81" + fourMarker + "x",
+       ResultLayout::FourColumn, "x"},
+      {"three-column marker on a trail byte", "\x81" + kDebut + "\n" + kHeader + "z",
+       ResultLayout::FourColumn, "z"},
+      {"three-column marker found first", kHeader + "1\t2\t3\t4\nnote " + kDebut + "\nrest\n",
+       ResultLayout::ThreeColumn, "rest\t"},
+      {"marker behind a nul is gone", "x\0"s + kHeader, std::nullopt, ""},
+      {"cr after a lead byte is no line break", kHeader + "\x81\r\n", ResultLayout::FourColumn,
+       "\x81\r\t"},
+  };
+  for (const auto& c : cases) {
+    const auto document = RecogniseDocument(LoadDocumentText(c.raw));
+    ASSERT_EQ(document.has_value(), c.layout.has_value()) << c.name;
+    if (!document) continue;
+    EXPECT_EQ(document->layout, *c.layout) << c.name;
+    EXPECT_EQ(document->body, c.body) << c.name;
+  }
+}
+
+TEST(ResultFormatRecognise, UnrecognisedTextChangesNothing) {
+  ResultSheet sheet = FilledSheet();
+  EXPECT_EQ(Open(sheet, "SP\xBA\xD2\xDD\xC4"), std::nullopt);
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "old");
+  EXPECT_EQ(sheet.CommonPart(), "old common");
+}
+
+// ---- Fill -----------------------------------------------------------------------
+
+TEST(ResultFormatFill, HeaderAloneEmptiesEveryCell) {
+  ResultSheet sheet = FilledSheet();
+  EXPECT_EQ(Open(sheet, kHeader), "");
+  ExpectAllEmpty(sheet);
+}
+
+TEST(ResultFormatFill, LastRowWithoutLineBreakBecomesCommonPart) {
+  const Bytes raw = kHeader + Repeat("\t\t\t\n", 70) + "1\t2\t3\t4";
+  ResultSheet sheet = FilledSheet();
+  EXPECT_EQ(Open(sheet, raw), "4");
+  EXPECT_EQ(sheet.Item(70, ItemKind::Price), "1");
+  EXPECT_EQ(sheet.Item(70, ItemKind::Debut), "3");
+  EXPECT_EQ(sheet.Item(70, ItemKind::FirstSP), "");
+}
+
+TEST(ResultFormatFill, FieldsRunOnAcrossRows) {
+  // Row 0 holds a fifth field; every later field moves by one.
+  const Bytes raw = kHeader + "a\tb\tc\td\te\n" + "f\tg\th\ti\n" + Repeat("\t\t\t\n", 69) + "j";
+  ResultSheet sheet;
+  const auto common = Open(sheet, raw);
+  EXPECT_EQ(sheet.Item(0, ItemKind::FirstSP), "d");
+  EXPECT_EQ(sheet.Item(1, ItemKind::Price), "e");
+  EXPECT_EQ(sheet.Item(1, ItemKind::ST), "f");
+  EXPECT_EQ(sheet.Item(1, ItemKind::FirstSP), "h");
+  EXPECT_EQ(sheet.Item(2, ItemKind::Price), "i");
+  EXPECT_EQ(common, "\tj");  // the last row's break, then the unfinished field
+}
+
+TEST(ResultFormatFill, OverLongFieldsStayWhole) {
+  const Bytes longText(300, '9');
+  const Bytes raw = kHeader + "123456789\t" + longText + "\t" + kKa + kKa + kKa + kKa + kKa + "\t\n";
+  ResultSheet sheet;
+  ASSERT_TRUE(Open(sheet, raw));
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "123456789");
+  EXPECT_EQ(sheet.Item(0, ItemKind::ST), longText);
+  EXPECT_EQ(sheet.Item(0, ItemKind::Debut).size(), 10u);
+}
+
+TEST(ResultFormatFill, ThreeColumnDocumentEmptiesFirstSpCells) {
+  Bytes raw = kThreeColumnHeader;
+  for (int row = 0; row < kRowCount; ++row) raw += std::to_string(row) + "\t5\tw" + "\r\n";
+  raw += "ped\t450\tnotes";
+  ResultSheet sheet = FilledSheet();
+  EXPECT_EQ(Open(sheet, raw), "ped\t450\tnotes");
+  for (int row = 0; row < kRowCount; ++row) {
+    EXPECT_EQ(sheet.Item(row, ItemKind::Price), std::to_string(row));
+    EXPECT_EQ(sheet.Item(row, ItemKind::ST), "5");
+    EXPECT_EQ(sheet.Item(row, ItemKind::Debut), "w");
+    EXPECT_EQ(sheet.Item(row, ItemKind::FirstSP), "");
+  }
+}
+
+TEST(ResultFormatFill, DebutLineInNotesSwitchesToThreeColumns) {
+  ResultSheet written;
+  written.SetItem(0, ItemKind::Price, "100");
+  written.SetCommonPart("ped\t460\tsee " + kDebut + "\r\n7\t8\t9\r\nend");
+
+  ResultSheet sheet = FilledSheet();
+  const auto common = Open(sheet, DocumentText(written));
+  // Read from the notes' line on: 7, 8, 9 fill row 0, "end" finds no TAB.
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "7");
+  EXPECT_EQ(sheet.Item(0, ItemKind::Debut), "9");
+  EXPECT_EQ(sheet.Item(0, ItemKind::FirstSP), "");
+  EXPECT_EQ(sheet.Item(1, ItemKind::Price), "");
+  EXPECT_EQ(common, "end");
+}
+
+TEST(ResultFormatFill, NulTruncatesTheRows) {
+  const Bytes raw = kHeader + "1\t2\t3\t4\n5\t6\0\t7\t8\n"s + kEmptyRows;
+  ResultSheet sheet = FilledSheet();
+  EXPECT_EQ(Open(sheet, raw), "6");
+  EXPECT_EQ(sheet.Item(0, ItemKind::FirstSP), "4");
+  EXPECT_EQ(sheet.Item(1, ItemKind::Price), "5");
+  EXPECT_EQ(sheet.Item(1, ItemKind::ST), "");
+}
+
+TEST(ResultFormatFill, LoadingIsSetWhileCellsAreWritten) {
+  ResultSheet sheet;
+  int changes = 0;
+  int changesWhileLoading = 0;
+  sheet.SetChangeListener([&](int, ItemKind) {
+    ++changes;
+    if (sheet.Loading()) ++changesWhileLoading;
+  });
+  const Bytes raw = kHeader + "1\t2\t3\t4\n";
+  ASSERT_TRUE(Open(sheet, raw));
+  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(changesWhileLoading, 4);
+  EXPECT_FALSE(sheet.Loading());
+
+  // A listener that throws still leaves Loading cleared.
+  sheet.SetChangeListener([](int, ItemKind) { throw Error("listener"); });
+  EXPECT_THROW(Open(sheet, kHeader), Error);
+  EXPECT_FALSE(sheet.Loading());
+}
+
+}  // namespace
+}  // namespace kr
