@@ -1,0 +1,46 @@
+#include "ui/GuidedEntry.h"
+
+#include "macro/GuidedWalk.h"
+#include "sheet/Error.h"
+#include "ui/Cp932.h"
+#include "ui/Prompts.h"
+
+namespace kr::ui {
+
+namespace {
+
+constexpr int kAnswerByteLimit = 255;
+
+}  // namespace
+
+bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
+  const std::string letter = FromCp932(ResultSheet::Letter(row)).toStdString();
+  const QString caption = QString::fromStdString(PromptCaption(letter, item));
+  const QString prompt = QString::fromStdString(PromptText(letter, item));
+  const QString current = FromCp932(entry.sheet.Item(row, item));
+
+  const std::optional<QString> answer =
+      Prompts::inputBox(entry.parent, caption, prompt, current, kAnswerByteLimit);
+  if (!answer) return false;
+
+  // An answer equal to what the box showed leaves the bytes alone, so a text
+  // that is not valid Shift-JIS survives being accepted unchanged.
+  if (*answer != current) {
+    std::optional<Bytes> bytes = ToCp932(*answer);
+    if (!bytes) throw Error("入力された文字の中にシフトJISで表せない文字があります");
+    entry.sheet.SetItem(row, item, std::move(*bytes));
+  }
+  if (entry.settings.AutoSave && entry.save) entry.save();
+  return true;
+}
+
+void RunMacroMode(const GuidedEntry& entry) {
+  try {
+    MacroMode(entry.sheet, entry.settings.Skip,
+              [&entry](int row, ItemKind item) { return PromptItem(entry, item, row); });
+  } catch (const Error& e) {
+    Prompts::error(entry.parent, QString::fromStdString(ErrorBoxText(e.what())));
+  }
+}
+
+}  // namespace kr::ui

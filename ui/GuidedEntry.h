@@ -1,0 +1,34 @@
+// The window side of macro compatibility mode: each item is asked in the
+// input box, the answer goes into the sheet (so the cells and the live
+// statistics follow through the sheet's change listener) and, with automatic
+// saving on, the document is saved after every accepted answer.
+#pragma once
+
+#include <functional>
+
+#include "settings/Settings.h"
+#include "sheet/ResultSheet.h"
+
+class QWidget;
+
+namespace kr::ui {
+
+struct GuidedEntry {
+  QWidget* parent = nullptr;  // owner of the input boxes and the error box
+  ResultSheet& sheet;
+  const Settings& settings;  // read as they stand when the walk starts and runs
+  // The File menu's Save: saves to the sheet's FileName, or asks for a name
+  // first (a cancelled Save As simply returns). A failure must escape as
+  // kr::Error; it ends the walk and is shown in the error box.
+  std::function<void()> save;
+};
+
+// Asks for one item of one row: true when an answer was accepted (whatever
+// the automatic save then did), false when the input box was cancelled.
+bool PromptItem(const GuidedEntry& entry, ItemKind item, int row);
+
+// btnMacroClick: the whole walk from row 0, ending silently at the first
+// cancel; a failed automatic save ends it in the error box.
+void RunMacroMode(const GuidedEntry& entry);
+
+}  // namespace kr::ui
