@@ -1,0 +1,19 @@
+// Colour values of the settings (0x00BBGGRR, or a system colour when the top
+// byte is 0x80) to and from QColor.
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+#include "settings/Settings.h"
+
+namespace kr::ui {
+
+// An RGB value as it is; a system colour as the palette's matching colour
+// (0x80000005, the window background, is the palette's Base).
+QColor ToQColor(ColorValue value, const QPalette& palette);
+
+// The RGB value of a colour (its alpha is dropped).
+ColorValue FromQColor(const QColor& color);
+
+}  // namespace kr::ui
