@@ -1,0 +1,149 @@
+// Feeds arbitrary bytes through the document reader (Load, Recognise, Fill)
+// and the writer, and checks them against a plain character-by-character
+// reading of the same rules and against the format's invariants.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "files/ResultFormat.h"
+#include "sheet/TextFields.h"
+
+namespace {
+
+using kr::Bytes;
+using kr::ItemKind;
+using kr::ResultLayout;
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+// Load, one character at a time.
+Bytes ReferenceLoad(std::string_view raw) {
+  raw = raw.substr(0, raw.find('\0'));
+  Bytes out;
+  std::size_t i = 0;
+  while (i < raw.size()) {
+    const char c = raw[i];
+    if (kr::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < raw.size()) {
+      out += c;
+      out += raw[i + 1];
+      i += 2;
+    } else if (c == '\n') {
+      out += "\r\n";
+      i += 1;
+    } else if (c == '\r') {
+      out += "\r\n";
+      i += (i + 1 < raw.size() && raw[i + 1] == '\n') ? 2 : 1;
+    } else {
+      out += c;
+      i += 1;
+    }
+  }
+  return out;
+}
+
+// The first match of `marker` at a character start, walking characters.
+std::optional<std::size_t> ReferenceFind(std::string_view text, std::string_view marker) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.substr(i, marker.size()) == marker) return i;
+    i += kr::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<kr::RecognisedDocument> ReferenceRecognise(std::string_view text) {
+  ResultLayout layout = ResultLayout::ThreeColumn;
+  auto at = ReferenceFind(text, kr::kThreeColumnMarker);
+  if (!at) {
+    layout = ResultLayout::FourColumn;
+    at = ReferenceFind(text, kr::kFourColumnMarker);
+    if (!at) return std::nullopt;
+  }
+  Bytes body;
+  for (std::size_t i = *at + 8; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      body += '\t';
+      ++i;
+    } else {
+      body += text[i];
+    }
+  }
+  return kr::RecognisedDocument{layout, body};
+}
+
+bool IsPlain(const Bytes& text) {
+  for (char c : text)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+// A sheet of plain ASCII cells and common part reads back exactly as written.
+void CheckRoundTrip(const kr::ResultSheet& sheet) {
+  for (int row = 0; row < kr::kRowCount; ++row)
+    for (ItemKind item : kr::kAllItems)
+      if (!IsPlain(sheet.Item(row, item))) return;
+  if (!IsPlain(sheet.CommonPart())) return;
+
+  const auto document = kr::RecogniseDocument(kr::LoadDocumentText(kr::DocumentText(sheet)));
+  Check(document && document->layout == ResultLayout::FourColumn, "saved sheet is recognised");
+  kr::ResultSheet reread;
+  Check(kr::FillSheet(reread, *document) == sheet.CommonPart(), "common part round trip");
+  for (int row = 0; row < kr::kRowCount; ++row)
+    for (ItemKind item : kr::kAllItems)
+      Check(reread.Item(row, item) == sheet.Item(row, item), "cell round trip");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view raw(reinterpret_cast<const char*>(data), size);
+
+  const Bytes loaded = kr::LoadDocumentText(raw);
+  Check(loaded == ReferenceLoad(raw), "Load matches the reference");
+  Check(kr::LoadDocumentText(loaded) == loaded, "Load is idempotent");
+
+  const auto document = kr::RecogniseDocument(loaded);
+  const auto expected = ReferenceRecognise(loaded);
+  Check(document.has_value() == expected.has_value(), "Recognise finds the same marker");
+  if (!document) return 0;
+  Check(document->layout == expected->layout, "Recognise picks the same layout");
+  Check(document->body == expected->body, "Recognise gives the same body");
+  Check(document->body.find("\r\n") == Bytes::npos, "no CR LF left in the body");
+
+  kr::ResultSheet sheet;
+  for (int row = 0; row < kr::kRowCount; ++row)
+    for (ItemKind item : kr::kAllItems) sheet.SetItem(row, item, "before");
+  bool writtenOutsideLoading = false;
+  sheet.SetChangeListener([&](int, ItemKind) { writtenOutsideLoading |= !sheet.Loading(); });
+  const Bytes rest = kr::FillSheet(sheet, *document);
+  Check(!writtenOutsideLoading && !sheet.Loading(), "cells are written with Loading set");
+
+  // The same fields, taken with the copying TakeField.
+  Bytes text = document->body;
+  const bool fourColumns = document->layout == ResultLayout::FourColumn;
+  for (int row = 0; row < kr::kRowCount; ++row) {
+    for (ItemKind item : kr::kAllItems) {
+      const Bytes& cell = sheet.Item(row, item);
+      Check(cell.find('\t') == Bytes::npos, "no TAB in a cell");
+      if (item == ItemKind::FirstSP && !fourColumns)
+        Check(cell.empty(), "three-column document empties FirstSP");
+      else
+        Check(cell == kr::TakeField(text), "cell holds the next field");
+    }
+  }
+  Check(rest == text, "the rest is what the fields leave");
+
+  sheet.SetCommonPart(rest);
+  const Bytes saved = kr::DocumentText(sheet);
+  Check(saved == kr::ResultText(sheet) + rest, "document text is result text and common part");
+  CheckRoundTrip(sheet);
+  return 0;
+}
