@@ -1,0 +1,361 @@
+// The main window's file commands: Open, Save, Save As and the close query
+// with each answer of the question, the command-line open, the caption, the
+// recent-files menu, and real dialogs driven once.
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "settings/PreferenceStore.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/Cp932.h"
+
+namespace kr::ui::test {
+namespace {
+
+using Kind = Prompts::Shown::Kind;
+
+class MainWindowFilesTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    good = WriteFile("good.kr", Document({"120", "110", "109"}, "pedigree\t480\tnotes"));
+    other = WriteFile("other.kr", Document({"7"}));
+    plain = WriteFile("plain.txt", "not a result file\n");
+  }
+  // An edited sheet saved before as other.kr.
+  void EditOther() {
+    window->fileCommands().SetOpenFileName(other);
+    window->fileCommands().Open(Sender::MainWindow);
+    TypeText(Cell(5, ItemKind::Price), QStringLiteral("77"));
+    ASSERT_TRUE(Sheet().Modified());
+  }
+  void Trigger(const char* action) { window->menuAction(QLatin1String(action))->trigger(); }
+  QStringList RecentCaptions() const {
+    QStringList out;
+    for (QAction* a : window->recentFileActions()) out << a->text();
+    return out;
+  }
+
+  std::string good, other, plain;
+};
+
+TEST_F(MainWindowFilesTest, OpenFillsTheCellsAndShowsTheNameInTheCaption) {
+  Start();
+  Prompts::setNextFileName(QString::fromStdString(good));
+  QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+
+  const auto dialogs = Shown(Kind::OpenDialog);
+  ASSERT_EQ(dialogs.size(), 1);
+  EXPECT_EQ(dialogs[0].caption, QStringLiteral("開く"));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  good.kr"));
+  EXPECT_EQ(Cell(0, ItemKind::Price)->text(), QStringLiteral("120"));
+  EXPECT_EQ(Cell(2, ItemKind::Price)->text(), QStringLiteral("109"));
+  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("113"));
+  EXPECT_EQ(Sheet().CommonPart(), "pedigree\t480\tnotes");
+  EXPECT_EQ(Sheet().FileName(), good);
+  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_EQ(RecentCaptions(), QStringList{QString::fromStdString(good)});
+  // With highlighting on (the first-start settings), the best two are painted.
+  EXPECT_TRUE(window->settings().ExecuteHighlight);
+  EXPECT_NE(Cell(0, ItemKind::Price)->palette().color(QPalette::Base),
+            window->palette().color(QPalette::Base));
+  EXPECT_EQ(Cell(2, ItemKind::Price)->palette().color(QPalette::Base),
+            window->palette().color(QPalette::Base));
+}
+
+struct AnswerCase {
+  const char* name;
+  Answer answer;
+  bool saved;         // other.kr rewritten with the edit
+  bool opened;        // good.kr open afterwards
+};
+
+class OpenAnswerTest : public MainWindowFilesTest,
+                       public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(OpenAnswerTest, QuestionBeforeOpen) {
+  const AnswerCase& c = GetParam();
+  Start();
+  EditOther();
+  const Bytes before = ReadFile(QString::fromStdString(other));
+  Prompts::setNextAnswer(c.answer);
+  if (c.answer != Answer::Cancel) Prompts::setNextFileName(QString::fromStdString(good));
+  Trigger("Open1");
+
+  const auto questions = Shown(Kind::Question);
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_EQ(questions[0].caption, QStringLiteral("確認(Kanaroll)"));
+  EXPECT_EQ(questions[0].text, QStringLiteral("内容が変更されてますけど、\n保存します？"));
+  const Bytes after = ReadFile(QString::fromStdString(other));
+  if (c.saved) {
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find("\t\t\t\n77\t\t\t\n"), Bytes::npos);
+  } else {
+    EXPECT_EQ(after, before);
+  }
+  EXPECT_EQ(Sheet().FileName(), c.opened ? good : other);
+  EXPECT_EQ(Sheet().Modified(), !c.opened);
+  EXPECT_EQ(Cell(5, ItemKind::Price)->text(), c.opened ? QString() : QStringLiteral("77"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OpenAnswerTest,
+                         ::testing::Values(AnswerCase{"Yes", Answer::Yes, true, true},
+                                           AnswerCase{"No", Answer::No, false, true},
+                                           AnswerCase{"Cancel", Answer::Cancel, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CloseAnswerTest : public MainWindowFilesTest,
+                        public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(CloseAnswerTest, QuestionBeforeClose) {
+  const AnswerCase& c = GetParam();
+  Start();
+  EditOther();
+  const Bytes before = ReadFile(QString::fromStdString(other));
+  Prompts::setNextAnswer(c.answer);
+  Trigger("Exit1");
+  const bool closes = c.answer != Answer::Cancel;
+  EXPECT_EQ(window->isVisible(), !closes);
+  EXPECT_EQ(Shown(Kind::Question).size(), 1);
+  EXPECT_EQ(ReadFile(QString::fromStdString(other)) != before, c.saved);
+  EXPECT_EQ(Sheet().Modified(), !c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseAnswerTest,
+                         ::testing::Values(AnswerCase{"Yes", Answer::Yes, true, false},
+                                           AnswerCase{"No", Answer::No, false, false},
+                                           AnswerCase{"Cancel", Answer::Cancel, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowFilesTest, CloseWithoutChangesAsksNothingAndAFailedSaveKeepsTheWindow) {
+  Start();
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(Shown(Kind::Question).isEmpty());
+
+  window->show();
+  EditOther();
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(other)));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("other.kr")));  // the target is now a folder
+  Prompts::setNextAnswer(Answer::Yes);
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(Errors(), QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません.").arg(QString::fromStdString(other))});
+  EXPECT_TRUE(Sheet().Modified());
+}
+
+TEST_F(MainWindowFilesTest, SessionEndRunsTheCloseQuery) {
+  Start();
+  EditOther();
+  Prompts::setNextAnswer(Answer::Cancel);
+  EXPECT_FALSE(window->approveSessionEnd());
+  Prompts::setNextAnswer(Answer::No);
+  EXPECT_TRUE(window->approveSessionEnd());
+  // The window then closes without asking again.
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(Shown(Kind::Question).size(), 2);
+}
+
+TEST_F(MainWindowFilesTest, CommandLineOpensBeforeTheWindowIsShown) {
+  window->FormCreate(good);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(Prompts::shown().isEmpty());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  good.kr"));
+  EXPECT_EQ(Cell(1, ItemKind::Price)->text(), QStringLiteral("110"));
+  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("113"));
+  EXPECT_FALSE(Sheet().Modified());
+}
+
+TEST_F(MainWindowFilesTest, CommandLineWithAMissingFileOrANonResultFileOpensAnEmptySheet) {
+  const std::string missing = StdPath("missing.kr");
+  window->FormCreate(missing);
+  EXPECT_EQ(Errors(), QStringList{QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(QString::fromStdString(missing))});
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll"));
+  EXPECT_TRUE(window->recentFileActions().isEmpty());
+
+  Prompts::reset();
+  Prompts::setRecording(true);
+  auto second = std::make_unique<MainWindow>(preferences);
+  second->FormCreate(plain);
+  const auto notices = Shown(Kind::Notice);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].text, QStringLiteral("名前替えデータではありません"));
+  EXPECT_EQ(second->windowTitle(), QStringLiteral("Kanaroll"));
+  EXPECT_TRUE(second->cell(0, ItemKind::Price)->text().isEmpty());
+  ASSERT_EQ(second->recentFileActions().size(), 1);
+  EXPECT_EQ(second->recentFileActions()[0]->text(), QString::fromStdString(plain));
+  second->show();
+  EXPECT_TRUE(second->isVisible());
+}
+
+TEST_F(MainWindowFilesTest, ANonResultFileLeavesTheEarlierDocumentInPlace) {
+  Start();
+  EditOther();
+  Prompts::setNextAnswer(Answer::No);
+  Prompts::setNextFileName(QString::fromStdString(plain));
+  Trigger("Open1");
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  other.kr"));
+  EXPECT_EQ(RecentCaptions().value(0), QString::fromStdString(plain));
+  EXPECT_TRUE(Sheet().Modified());
+  Trigger("Save1");
+  EXPECT_NE(ReadFile(QString::fromStdString(other)).find("77"), Bytes::npos);
+  EXPECT_FALSE(Sheet().Modified());
+}
+
+TEST_F(MainWindowFilesTest, SaveOfANewSheetAsksForANameAndSavesUnderIt) {
+  Start();
+  TypeText(Cell(0, ItemKind::Price), QStringLiteral("5"));
+  Prompts::setNextFileName(std::nullopt);
+  QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+  auto dialogs = Shown(Kind::SaveDialog);
+  ASSERT_EQ(dialogs.size(), 1);
+  EXPECT_EQ(dialogs[0].caption, QStringLiteral("名前を付けて保存"));
+  EXPECT_TRUE(dialogs[0].text.isEmpty());
+  EXPECT_TRUE(Sheet().Modified());
+
+  Prompts::setNextFileName(PathOf(QStringLiteral("new.kr")));
+  Trigger("SaveAs1");
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  new.kr"));
+  EXPECT_EQ(ReadFile(PathOf(QStringLiteral("new.kr"))), DocumentText(Sheet()));
+  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_EQ(RecentCaptions().value(0), PathOf(QStringLiteral("new.kr")));
+
+  // Save As presets the current name.
+  Prompts::setNextFileName(std::nullopt);
+  Trigger("SaveAs1");
+  EXPECT_EQ(Shown(Kind::SaveDialog).last().text, PathOf(QStringLiteral("new.kr")));
+}
+
+TEST_F(MainWindowFilesTest, RecentMenuKeepsTheLastFiveOpenedNewestFirst) {
+  Start();
+  QStringList paths;
+  for (int i = 0; i < 6; ++i) {
+    // An ampersand in a path shows as itself, not as an access letter.
+    const QString name = QStringLiteral("doc%1%2.kr").arg(i).arg(i == 5 ? "&x" : "");
+    paths << QString::fromStdString(WriteFile(name, Document({"1"})));
+    Prompts::setNextFileName(paths.last());
+    Trigger("Open1");
+  }
+  QStringList expected;
+  for (int i = 5; i >= 1; --i) expected << QString(paths[i]).replace("&", "&&");
+  EXPECT_EQ(RecentCaptions(), expected);
+  EXPECT_EQ(window->recentFileActions()[0]->data().toByteArray(),
+            QFile::encodeName(paths[5]));
+
+  // Clicking an entry opens it without a dialog and moves it to the top.
+  window->recentFileActions()[2]->trigger();
+  EXPECT_EQ(Shown(Kind::OpenDialog).size(), 6);
+  EXPECT_EQ(Sheet().FileName(), QFile::encodeName(paths[3]).toStdString());
+  EXPECT_EQ(RecentCaptions().value(0), paths[3]);
+  EXPECT_EQ(RecentCaptions().value(1), QString(paths[5]).replace("&", "&&"));
+
+  // An entry whose file is gone reports the error and stays in its place.
+  ASSERT_TRUE(QFile::remove(paths[4]));
+  window->recentFileActions()[2]->trigger();
+  EXPECT_EQ(Errors(), QStringList{QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(paths[4])});
+  EXPECT_EQ(RecentCaptions().value(2), paths[4]);
+  EXPECT_EQ(Sheet().FileName(), QFile::encodeName(paths[3]).toStdString());
+
+  // The ampersand entry opens the exact path.
+  window->recentFileActions()[1]->trigger();
+  EXPECT_EQ(Sheet().FileName(), QFile::encodeName(paths[5]).toStdString());
+}
+
+TEST_F(MainWindowFilesTest, StartReadsAndEndStoresTheRecentFilesAndSettings) {
+  {
+    PreferenceStore store(preferences);
+    ASSERT_TRUE(store.SelectKey("\\software\\Hx\\KR", true));
+    store.StoreText("Recent0", good);
+    store.StoreText("Recent2", other);
+  }
+  Start();
+  EXPECT_EQ(RecentCaptions(),
+            (QStringList{QString::fromStdString(good), QString::fromStdString(other)}));
+  // First-start settings: highlighting on, Skip.Done on.
+  EXPECT_TRUE(window->settings().ExecuteHighlight);
+  EXPECT_TRUE(window->settings().Skip.Done);
+
+  Prompts::setNextFileName(QString::fromStdString(plain));
+  Trigger("Open1");
+  window->FormDestroy();
+  PreferenceStore store(preferences);
+  ASSERT_TRUE(store.SelectKey("\\software\\Hx\\KR", false));
+  EXPECT_EQ(store.LoadText("Recent0"), plain);
+  EXPECT_EQ(store.LoadText("Recent1"), good);
+  EXPECT_EQ(store.LoadText("Recent2"), other);
+}
+
+TEST_F(MainWindowFilesTest, AFailedSettingsReadSkipsTheRestOfTheStartButTheWindowWorks) {
+  {
+    PreferenceStore store(preferences);
+    ASSERT_TRUE(store.SelectKey("\\software\\Hx\\KR\\highlight", true));
+    store.StoreText("ExecuteHighlight", "yes");  // a text where a number belongs
+  }
+  window->FormCreate(good);
+  ASSERT_EQ(Errors().size(), 1);
+  EXPECT_TRUE(Errors()[0].contains(QStringLiteral("ExecuteHighlight")));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll"));  // the open was skipped
+  window->show();
+  TypeText(Cell(0, ItemKind::Price), QStringLiteral("3"));
+  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("3"));
+}
+
+TEST_F(MainWindowFilesTest, CaptionShowsAWindowTitleMarkLiterally) {
+  Start();
+  const std::string path = WriteFile(QStringLiteral("a[*].kr"), Document({"1"}));
+  Prompts::setNextFileName(QString::fromStdString(path));
+  Trigger("Open1");
+  EXPECT_EQ(window->windowHandle()->title(), QStringLiteral("Kanaroll  a[*].kr"));
+}
+
+// --- the real dialogs, once each -------------------------------------------
+
+TEST_F(MainWindowFilesTest, RealQuestionBoxAnswersNo) {
+  Start();
+  EditOther();
+  QString caption, text;
+  bool yesIsDefault = false;
+  WhenModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    caption = box->windowTitle();
+    text = box->text();
+    yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(caption, QStringLiteral("確認(Kanaroll)"));
+  EXPECT_EQ(text, QStringLiteral("内容が変更されてますけど、\n保存します？"));
+  EXPECT_TRUE(yesIsDefault);
+  EXPECT_EQ(ReadFile(QString::fromStdString(other)), Document({"7"}));
+}
+
+TEST_F(MainWindowFilesTest, RealOpenDialogOpensTheChosenFile) {
+  Start();
+  QString title;
+  QStringList filters;
+  QString suffix;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    filters = dialog->nameFilters();
+    suffix = dialog->defaultSuffix();
+    dialog->selectFile(QString::fromStdString(good));
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the name
+  });
+  Trigger("Open1");
+  EXPECT_EQ(title, QStringLiteral("開く"));
+  EXPECT_EQ(filters, (QStringList{QStringLiteral("名前替えファイル(*.kr)"),
+                                  QStringLiteral("すべてのファイル(*.*)")}));
+  EXPECT_EQ(suffix, QStringLiteral("kr"));
+  EXPECT_EQ(Sheet().FileName(), good);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  good.kr"));
+}
+
+}  // namespace
+}  // namespace kr::ui::test

@@ -1,0 +1,91 @@
+// A main window on an in-memory preference store, with dialogs answered
+// through the Prompts seam, and a private folder for documents.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "files/ResultFormat.h"
+#include "settings/MemoryPreferences.h"
+#include "tests/ui/GuiTestSupport.h"
+#include "ui/ItemCell.h"
+#include "ui/MainWindow.h"
+#include "ui/Prompts.h"
+
+namespace kr::ui::test {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    Prompts::reset();
+    Prompts::setRecording(true);
+    QApplication::setQuitOnLastWindowClosed(false);
+    window = std::make_unique<MainWindow>(preferences);
+  }
+  void TearDown() override {
+    EXPECT_FALSE(Prompts::hasPendingAnswers());
+    Prompts::setRecording(false);
+    Prompts::reset();
+    window.reset();
+  }
+
+  // The creation steps and the first showing, as at start-up.
+  void Start(const std::optional<std::string>& document = std::nullopt) {
+    window->FormCreate(document);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+
+  ItemCell* Cell(int row, ItemKind item) const { return window->cell(row, item); }
+  ResultSheet& Sheet() { return window->sheet(); }
+
+  QString PathOf(const QString& name) const { return dir.filePath(name); }
+  std::string StdPath(const QString& name) const { return QFile::encodeName(PathOf(name)).toStdString(); }
+
+  // Writes bytes to a file of the private folder; returns its path.
+  std::string WriteFile(const QString& name, const Bytes& bytes) const {
+    QFile file(PathOf(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return StdPath(name);
+  }
+  static Bytes ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+    const QByteArray data = file.readAll();
+    return Bytes(data.constData(), static_cast<std::size_t>(data.size()));
+  }
+  // A four-column document with the given prices in rows 0, 1, 2.
+  static Bytes Document(std::initializer_list<const char*> prices, const Bytes& common = "") {
+    ResultSheet sheet;
+    int row = 0;
+    for (const char* price : prices) sheet.SetItem(row++, ItemKind::Price, price);
+    sheet.SetCommonPart(common);
+    return DocumentText(sheet);
+  }
+
+  QList<Prompts::Shown> Shown(Prompts::Shown::Kind kind) const {
+    QList<Prompts::Shown> out;
+    for (const auto& s : Prompts::shown())
+      if (s.kind == kind) out.append(s);
+    return out;
+  }
+  QStringList Errors() const {
+    QStringList out;
+    for (const auto& s : Shown(Prompts::Shown::Error)) out << s.text;
+    return out;
+  }
+
+  QTemporaryDir dir;
+  MemoryPreferences preferences;
+  std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace kr::ui::test

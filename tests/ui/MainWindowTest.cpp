@@ -1,0 +1,477 @@
+// The main window: layout, tab order, typing into cells with the key filter
+// and the byte limits, the live averages and colours, menus and the copy.
+#include <QAction>
+#include <QClipboard>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/ColorValues.h"
+#include "ui/Cp932.h"
+
+namespace kr::ui::test {
+namespace {
+
+QColor BaseOf(QWidget* widget) { return widget->palette().color(QPalette::Base); }
+
+TEST_F(MainWindowTest, StartsEmptyWithTheCaptionAndTheFocusOnTheCopyButton) {
+  Start();
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll"));
+  EXPECT_EQ(window->centralWidget()->size(), QSize(632, 434));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_EQ(window->centralWidget()->y(), window->menuBar()->height());
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_EQ(QApplication::focusWidget(), window->copyButton());
+  for (int row = 0; row < kRowCount; ++row)
+    for (ItemKind item : kAllItems) EXPECT_TRUE(Cell(row, item)->text().isEmpty());
+  EXPECT_TRUE(window->priceLabel()->text().isEmpty());
+  EXPECT_TRUE(window->stLabel()->text().isEmpty());
+  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_EQ(BaseOf(Cell(0, ItemKind::Price)), window->palette().color(QPalette::Base));
+
+  const QFont font = window->font();
+  EXPECT_EQ(font.pixelSize(), 12);
+  EXPECT_EQ(font.families(), (QStringList{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                                           QStringLiteral("IPAPGothic"),
+                                           QStringLiteral("Noto Sans CJK JP")}));
+  EXPECT_EQ(Cell(0, ItemKind::Price)->font().pixelSize(), 12);
+}
+
+TEST_F(MainWindowTest, StaticControlsStandWhereTheyBelong) {
+  struct Control {
+    const char* name;
+    QRect geometry;
+    const char* text;
+  };
+  const Control controls[] = {
+      {"cmbClip", {437, 352, 153, 25}, "クリップボードに結果をコピー"},
+      {"Button1", {437, 376, 153, 25}, "共通部分入力・表示"},
+      {"btnMacro", {437, 400, 153, 25}, "マクロ互換モード"},
+  };
+  for (const auto& c : controls) {
+    auto* button = window->findChild<QPushButton*>(QLatin1String(c.name));
+    ASSERT_NE(button, nullptr) << c.name;
+    EXPECT_EQ(button->geometry(), c.geometry) << c.name;
+    EXPECT_EQ(button->text(), QString::fromUtf8(c.text)) << c.name;
+  }
+  EXPECT_EQ(window->findChild<QFrame*>(QStringLiteral("Bevel1"))->geometry(),
+            QRect(437, 248, 153, 97));
+  auto* label1 = window->findChild<QLabel*>(QStringLiteral("Label1"));
+  EXPECT_EQ(label1->pos(), QPoint(445, 256));
+  EXPECT_EQ(label1->text(), QStringLiteral("平均価格"));
+  auto* label2 = window->findChild<QLabel*>(QStringLiteral("Label2"));
+  EXPECT_EQ(label2->pos(), QPoint(445, 296));
+  EXPECT_EQ(label2->text(), QStringLiteral("平均放牧耐え回数"));
+  EXPECT_EQ(window->priceLabel()->objectName(), QStringLiteral("lblPrice"));
+  EXPECT_EQ(window->priceLabel()->y(), 272);
+  EXPECT_EQ(window->stLabel()->y(), 320);
+}
+
+TEST_F(MainWindowTest, GridFollowsItsGeometry) {
+  struct Row {
+    int row;
+    int left;  // the column's left edge
+    int top;
+    const char* letter;
+  };
+  const Row rows[] = {{0, 6, 3, "ア"},     {19, 6, 402, "ソ"},  {20, 150, 3, "ザ"},
+                      {59, 294, 402, "モ"}, {60, 438, 3, "ヤ"}, {70, 438, 213, "ヴ"}};
+  const int offsets[] = {14, 48, 72, 106};
+  const int widths[] = {30, 20, 30, 30};
+  const char* names[] = {"PriceEdits", "StEdits", "DebutEdits", "FirstSpEdits"};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    for (ItemKind item : kAllItems) {
+      const auto i = static_cast<int>(item);
+      ItemCell* cell = Cell(r.row, item);
+      EXPECT_EQ(cell->geometry(), QRect(r.left + offsets[i], r.top, widths[i], 20));
+      EXPECT_EQ(cell->objectName(), QStringLiteral("%1[%2]").arg(QLatin1String(names[i])).arg(r.row));
+      EXPECT_EQ(window->findChild<ItemCell*>(cell->objectName()), cell);
+    }
+    QLabel* label = window->letterLabel(r.row);
+    EXPECT_EQ(label->pos(), QPoint(r.left, r.top + 3));
+    EXPECT_EQ(label->text(), QString::fromUtf8(r.letter));
+    EXPECT_EQ(label->objectName(), QStringLiteral("LetterLabels[%1]").arg(r.row));
+  }
+}
+
+TEST_F(MainWindowTest, TabRunsThroughTheButtonsThenRowByRowAndWraps) {
+  Start();
+  // The focus chain, whatever is enabled: buttons, then each row's cells.
+  QList<QWidget*> expected{window->copyButton(), window->commonPartButton(), window->macroButton()};
+  for (int row = 0; row < kRowCount; ++row)
+    for (ItemKind item : kAllItems) expected << Cell(row, item);
+  QList<QWidget*> chain;
+  QWidget* w = window->copyButton();
+  do {
+    if (w->focusPolicy() & Qt::TabFocus) chain << w;
+    w = w->nextInFocusChain();
+  } while (w != window->copyButton());
+  EXPECT_EQ(chain, expected);
+
+  // Keys: row 0's first-SP cell to row 1's price cell; the last cell wraps.
+  Cell(0, ItemKind::FirstSP)->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Cell(1, ItemKind::Price));
+  Cell(70, ItemKind::FirstSP)->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), window->copyButton());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), Cell(70, ItemKind::FirstSP));
+}
+
+TEST_F(MainWindowTest, TypedPricesUpdateTheAverageAndTheHighlighting) {
+  Start();
+  Settings settings;
+  settings.ExecuteHighlight = true;
+  settings.Color = RgbColor(255, 0, 0);
+  settings.LatitudePrice = 10;
+  window->applySettings(settings);
+  EXPECT_FALSE(Sheet().Modified());
+
+  QTest::keyClicks(Cell(0, ItemKind::Price), "120");
+  QTest::keyClicks(Cell(1, ItemKind::Price), "110");
+  QTest::keyClicks(Cell(2, ItemKind::Price), "109");
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "120");
+  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("113"));
+  EXPECT_EQ(window->priceLabel()->geometry().right() + 1, 542);
+  EXPECT_TRUE(Sheet().Modified());
+  const QColor normal = window->palette().color(QPalette::Base);
+  EXPECT_EQ(BaseOf(Cell(0, ItemKind::Price)), QColor(255, 0, 0));
+  EXPECT_EQ(BaseOf(Cell(1, ItemKind::Price)), QColor(255, 0, 0));
+  EXPECT_EQ(BaseOf(Cell(2, ItemKind::Price)), normal);
+  EXPECT_EQ(BaseOf(Cell(3, ItemKind::Price)), normal);
+  // The text colour is never changed.
+  EXPECT_EQ(Cell(0, ItemKind::Price)->palette().color(QPalette::Text),
+            window->palette().color(QPalette::Text));
+
+  // Deleting the best price moves the threshold down.
+  Cell(0, ItemKind::Price)->selectAll();
+  QTest::keyClick(Cell(0, ItemKind::Price), Qt::Key_Delete);
+  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("109"));
+  EXPECT_EQ(BaseOf(Cell(0, ItemKind::Price)), normal);
+  EXPECT_EQ(BaseOf(Cell(2, ItemKind::Price)), QColor(255, 0, 0));
+
+  // A blue BGR value and a system colour.
+  settings.Color = 0x00FF0000u;
+  window->applySettings(settings);
+  EXPECT_EQ(BaseOf(Cell(1, ItemKind::Price)), QColor(0, 0, 255));
+  settings.Color = 0x8000000Du;  // the highlight system colour
+  window->applySettings(settings);
+  EXPECT_EQ(BaseOf(Cell(1, ItemKind::Price)), window->palette().color(QPalette::Highlight));
+
+  // Highlighting off: every price cell back to normal, Modified untouched.
+  Sheet().SetModified(false);
+  settings.ExecuteHighlight = false;
+  window->applySettings(settings);
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(BaseOf(Cell(row, ItemKind::Price)), normal);
+  EXPECT_FALSE(Sheet().Modified());
+}
+
+TEST_F(MainWindowTest, GrazingCountsShowTheirAverageWithTheLocalesSeparator) {
+  Start();
+  QTest::keyClicks(Cell(0, ItemKind::ST), "3");
+  QTest::keyClicks(Cell(1, ItemKind::ST), "4");
+  EXPECT_EQ(window->stLabel()->text(), QStringLiteral("3") + QLocale::system().decimalPoint() + "5");
+  EXPECT_EQ(window->stLabel()->geometry().right() + 1, 542);
+  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(window->priceLabel()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, WeekEntriesMarkTheSheetModified) {
+  Start();
+  test::TypeText(Cell(4, ItemKind::Debut), QStringLiteral("3週"));
+  EXPECT_EQ(Sheet().Item(4, ItemKind::Debut), "3\x8F\x54");
+  EXPECT_TRUE(Sheet().Modified());
+  Sheet().SetModified(false);
+  QTest::keyClicks(Cell(4, ItemKind::FirstSP), "5");
+  EXPECT_TRUE(Sheet().Modified());
+}
+
+TEST_F(MainWindowTest, PriceKeyFilterLetsDigitsAndSignsThrough) {
+  Start();
+  struct Key {
+    const char* name;
+    std::function<void(QWidget*)> press;
+    bool passes;
+  };
+  auto typed = [](const QString& text) { return [text](QWidget* w) { TypeText(w, text); }; };
+  auto key = [](Qt::Key k) { return [k](QWidget* w) { QTest::keyClick(w, k); }; };
+  const Key keys[] = {
+      {"5", typed("5"), true},          {"+", typed("+"), true},
+      {"-", typed("-"), true},          {"/", typed("/"), true},
+      {"a", typed("a"), false},         {"blank", typed(" "), false},
+      {"full stop", typed("."), false}, {"full-width 5", typed(QStringLiteral("５")), false},
+      {"katakana", typed(QStringLiteral("ア")), false},
+  };
+  ItemCell* price = Cell(0, ItemKind::Price);
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.name);
+    price->clear();
+    k.press(price);
+    EXPECT_EQ(price->text().isEmpty(), !k.passes) << price->text().toStdString();
+  }
+  // Backspace gets through; Enter is discarded without harm.
+  price->setText(QString());
+  TypeText(price, QStringLiteral("12"));
+  key(Qt::Key_Backspace)(price);
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "1");
+  key(Qt::Key_Return)(price);
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "1");
+
+  // The other cells take any character CP932 holds.
+  TypeText(Cell(0, ItemKind::ST), QStringLiteral("a"));
+  EXPECT_EQ(Sheet().Item(0, ItemKind::ST), "a");
+}
+
+TEST_F(MainWindowTest, EditingShortcutsWorkInPriceCellsAndPastedTextIsNotKeyFiltered) {
+  Start();
+  ItemCell* price = Cell(0, ItemKind::Price);
+  price->setFocus();
+  TypeText(price, QStringLiteral("12"));
+  QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(price->selectedText(), QStringLiteral("12"));
+  QTest::keyClick(price, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
+  QTest::keyClick(price, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "");
+  QTest::keyClick(price, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "12");
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("ab"));
+  price->clear();
+  QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "ab");
+  // Pasting is still bound by the byte limit.
+  QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+  QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "ab");
+}
+
+TEST_F(MainWindowTest, InputMethodCommitsAreFilteredInPriceCells) {
+  Start();
+  CommitText(Cell(0, ItemKind::Price), QStringLiteral("５"));
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "");
+  CommitText(Cell(0, ItemKind::Price), QStringLiteral("5"));
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "5");
+  CommitText(Cell(0, ItemKind::Debut), QStringLiteral("ア"));
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), "\x83\x41");
+}
+
+TEST_F(MainWindowTest, TypedLengthLimitsCountShiftJisBytes) {
+  Start();
+  struct Case {
+    ItemKind item;
+    QString typed;
+    Bytes stored;
+  };
+  const Case cases[] = {
+      {ItemKind::Price, QStringLiteral("12345"), "1234"},
+      {ItemKind::ST, QStringLiteral("123"), "12"},
+      {ItemKind::ST, QStringLiteral("ア1"), "\x83\x41"},
+      {ItemKind::Debut, QStringLiteral("アイウエオ"), "\x83\x41\x83\x43\x83\x45\x83\x47"},
+      {ItemKind::FirstSP, QStringLiteral("ｱｲｳｴｵｶｷｸｹ"), "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8"},
+      {ItemKind::FirstSP, QStringLiteral("1234567ア"), "1234567"},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    TypeText(Cell(row, c.item), c.typed);
+    EXPECT_EQ(Sheet().Item(row, c.item), c.stored);
+    EXPECT_EQ(Cell(row, c.item)->text(), FromCp932(c.stored));
+    ++row;
+  }
+}
+
+TEST_F(MainWindowTest, CharactersShiftJisCannotHoldAreRefusedAndJisFormsStoredAsWindowsForms) {
+  Start();
+  ItemCell* debut = Cell(0, ItemKind::Debut);
+  TypeText(debut, QStringLiteral("한"));
+  CommitText(debut, QStringLiteral("😀"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("é"));
+  QTest::keyClick(debut, Qt::Key_V, Qt::ControlModifier);
+  QGuiApplication::clipboard()->setText(QStringLiteral("a\tb"));  // a TAB would split the row
+  QTest::keyClick(debut, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(debut->text().isEmpty());
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), "");
+
+  // WAVE DASH and MINUS SIGN, as Linux input methods produce them.
+  CommitText(debut, QStringLiteral("\u301C\u2212"));
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), "\x81\x60\x81\x7C");
+  EXPECT_EQ(debut->text(), QStringLiteral("\uFF5E\uFF0D"));
+}
+
+TEST_F(MainWindowTest, AnOverLongLoadedTextMayBeShortenedButNotLengthened) {
+  Start();
+  window->writeItem(0, ItemKind::Price, "123456");
+  ItemCell* price = Cell(0, ItemKind::Price);
+  EXPECT_EQ(price->text(), QStringLiteral("123456"));
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "123456");
+  price->setFocus();
+  price->end(false);
+  TypeText(price, QStringLiteral("7"));  // longer than it is: refused
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "123456");
+  QTest::keyClick(price, Qt::Key_Backspace);
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "12345");
+  TypeText(price, QStringLiteral("8"));  // back to the length it was given
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "123458");
+  TypeText(price, QStringLiteral("9"));
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "123458");
+  price->home(false);
+  QTest::keyClick(price, Qt::Key_Delete);
+  TypeText(price, QStringLiteral("9"));  // a digit corrected
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "923458");
+  // Once the sheet gives the cell a short text, the limit binds again.
+  window->writeItem(0, ItemKind::Price, "5");
+  TypeText(price, QStringLiteral("6789"));
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "5678");
+}
+
+TEST_F(MainWindowTest, InvalidShiftJisStaysByteForByteUntilTheCellIsEdited) {
+  Start();
+  const Bytes invalid = "A\x81\x20\xFF";
+  ASSERT_FALSE(IsValidCp932(invalid));
+  window->writeItem(0, ItemKind::Debut, invalid);
+  ItemCell* debut = Cell(0, ItemKind::Debut);
+  EXPECT_EQ(debut->text(), FromCp932(invalid));
+  EXPECT_NE(debut->text(), QStringLiteral("A B"));
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), invalid);
+  EXPECT_EQ(Sheet().Item(1, ItemKind::Debut), "");
+  // Moving through the cell changes nothing.
+  debut->setFocus();
+  QTest::keyClick(debut, Qt::Key_End);
+  QTest::keyClick(debut, Qt::Key_Home);
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), invalid);
+
+  // An edit stores what the cell shows, without the marks.
+  QTest::keyClick(debut, Qt::Key_End);
+  TypeText(debut, QStringLiteral("B"));
+  const Bytes stored = Sheet().Item(0, ItemKind::Debut);
+  EXPECT_EQ(stored, "A B");  // no substitute byte is stored
+  EXPECT_EQ(debut->text(), QStringLiteral("A B"));
+
+  // A mark cannot be pasted into a cell.
+  for (char16_t mark : {u'\uFFFD', u'\u001A'}) {
+    QGuiApplication::clipboard()->setText(QString(QChar(mark)));
+    QTest::keyClick(debut, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), stored);
+  }
+
+  // Bytes the codec knows no character for (U+FFFD) behave alike.
+  window->writeItem(1, ItemKind::Debut, "\x85\x40x");
+  EXPECT_EQ(Cell(1, ItemKind::Debut)->text(), QStringLiteral("\uFFFDx"));
+  Cell(1, ItemKind::Debut)->setFocus();
+  QTest::keyClick(Cell(1, ItemKind::Debut), Qt::Key_End);
+  QTest::keyClick(Cell(1, ItemKind::Debut), Qt::Key_Backspace);
+  EXPECT_EQ(Sheet().Item(1, ItemKind::Debut), "");
+}
+
+TEST_F(MainWindowTest, WritesThroughTheSheetShowInTheCellWithoutEchoing) {
+  Start();
+  window->writeItem(3, ItemKind::Price, "42");
+  EXPECT_EQ(Cell(3, ItemKind::Price)->text(), QStringLiteral("42"));
+  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("42"));
+  EXPECT_TRUE(Sheet().Modified());
+  // A write while loading shows in the cell but runs no recalculation.
+  Sheet().SetModified(false);
+  Sheet().SetLoading(true);
+  window->writeItem(3, ItemKind::Price, "10");
+  window->writeItem(3, ItemKind::ST, "2");
+  Sheet().SetLoading(false);
+  EXPECT_EQ(Cell(3, ItemKind::Price)->text(), QStringLiteral("10"));
+  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("42"));
+  EXPECT_TRUE(window->stLabel()->text().isEmpty());
+  EXPECT_FALSE(Sheet().Modified());
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
+  struct Entry {
+    const char* name;
+    const char* text;
+    QKeySequence key;
+    bool enabled;
+  };
+  const Entry entries[] = {
+      {"Open1", "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O), true},
+      {"Save1", "保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), true},
+      {"SaveAs1", "名前を付けて保存(&A)...", QKeySequence(), true},
+      {"Exit1", "終了(&X)", QKeySequence(), true},
+      {"mnuKekkacopy", "クリップボードに結果をコピー(&C)", QKeySequence(Qt::Key_F7), true},
+      {"N2", "共通部分入力・表示(&K)...", QKeySequence(Qt::Key_F3), false},
+      {"N5", "マクロ互換モード(&M)...", QKeySequence(Qt::Key_F9), false},
+      {"E1", "環境設定(&E)", QKeySequence(Qt::CTRL | Qt::Key_E), false},
+      {"Contents1", "目次(&C)", QKeySequence(Qt::Key_F1), false},
+      {"About1", "バージョン情報(&A)...", QKeySequence(), false},
+  };
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.name);
+    QAction* action = window->menuAction(QLatin1String(e.name));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QString::fromUtf8(e.text));
+    EXPECT_EQ(action->shortcut(), e.key);
+    EXPECT_EQ(action->isEnabled(), e.enabled);
+  }
+  QStringList titles;
+  for (QAction* menu : window->menuBar()->actions()) titles << menu->text();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("ファイル(&F)"), QStringLiteral("編集(&E)"),
+                                 QStringLiteral("設定(&O)"), QStringLiteral("ヘルプ(&H)")}));
+  // The File menu: Open, Save, Save As, N1, (recent entries), N4, Exit.
+  QStringList file;
+  for (QAction* a : window->menuAction(QStringLiteral("File1"))->menu()->actions())
+    file << a->objectName();
+  EXPECT_EQ(file, (QStringList{"Open1", "Save1", "SaveAs1", "N1", "N4", "Exit1"}));
+  QStringList edit;
+  for (QAction* a : window->menuAction(QStringLiteral("mnuEdit"))->menu()->actions())
+    edit << a->objectName();
+  EXPECT_EQ(edit, (QStringList{"mnuKekkacopy", "N3", "N2", "N5"}));
+}
+
+TEST_F(MainWindowTest, CopyPutsUnicodeTextAndTheShiftJisBytesOnTheClipboard) {
+  Start();
+  TypeText(Cell(0, ItemKind::Price), QStringLiteral("12"));
+  TypeText(Cell(70, ItemKind::Debut), QStringLiteral("第3週"));
+  Sheet().SetCommonPart("not copied");
+  Sheet().SetModified(false);
+  QGuiApplication::clipboard()->clear();
+
+  QTest::keyClick(window.get(), Qt::Key_F7);
+
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  const Bytes expected = ResultText(Sheet());
+  EXPECT_EQ(data->data(QLatin1String(MainWindow::kShiftJisMimeType)),
+            QByteArray(expected.data(), static_cast<qsizetype>(expected.size())));
+  const QString text = data->text();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("価格\t放牧\tﾃﾞﾋﾞｭｰ\tSPｺﾒﾝﾄ\n12\t\t\t\n")));
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\t\t第3週\t\n")));
+  EXPECT_EQ(text.count(QLatin1Char('\n')), 72);
+  EXPECT_FALSE(Sheet().Modified());
+
+  // The copy button does the same; an empty sheet still copies 72 lines.
+  window->writeItem(0, ItemKind::Price, "");
+  window->writeItem(70, ItemKind::Debut, "");
+  QGuiApplication::clipboard()->clear();
+  QTest::mouseClick(window->copyButton(), Qt::LeftButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QLatin1String(MainWindow::kShiftJisMimeType)).size(),
+            308);
+}
+
+TEST_F(MainWindowTest, SystemColourValuesMapToThePalette) {
+  QPalette palette;
+  palette.setColor(QPalette::Base, QColor(1, 2, 3));
+  palette.setColor(QPalette::Highlight, QColor(4, 5, 6));
+  EXPECT_EQ(ToQColor(0x80000005u, palette), QColor(1, 2, 3));
+  EXPECT_EQ(ToQColor(0x8000000Du, palette), QColor(4, 5, 6));
+  EXPECT_EQ(ToQColor(0x000000FFu, palette), QColor(255, 0, 0));
+  EXPECT_EQ(ToQColor(0x00FF8000u, palette), QColor(0, 0x80, 0xFF));
+  EXPECT_EQ(FromQColor(QColor(0, 0x80, 0xFF)), 0x00FF8000u);
+}
+
+}  // namespace
+}  // namespace kr::ui::test

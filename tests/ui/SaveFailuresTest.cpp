@@ -1,0 +1,178 @@
+// Saving is atomic: every failed save leaves the previous file byte for byte,
+// shows its message and keeps Modified set. Real conditions where the system
+// lets them happen, and a write that fails part-way through a seam.
+#include <unistd.h>
+
+#include <QFileInfo>
+
+#include "sheet/Error.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/QtDocumentFiles.h"
+
+namespace kr::ui::test {
+namespace {
+
+// Writes the first `allowed` bytes, then fails like a full disk.
+class FailingFiles : public QtDocumentFiles {
+ public:
+  explicit FailingFiles(qint64 allowed, bool shortCount) : allowed_(allowed), short_(shortCount) {}
+  qint64 written = 0;
+
+ protected:
+  qint64 WritePiece(QIODevice& device, const char* data, qint64 size) override {
+    const qint64 room = std::max<qint64>(0, allowed_ - written);
+    if (size <= room) {
+      written += size;
+      return QtDocumentFiles::WritePiece(device, data, size);
+    }
+    const qint64 part = QtDocumentFiles::WritePiece(device, data, room);
+    written += part;
+    return short_ ? part : -1;
+  }
+
+ private:
+  qint64 allowed_;
+  bool short_;
+};
+
+class SaveFailuresTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    Start();
+    docPath = PathOf(QStringLiteral("doc.kr"));
+    oldBytes = Document({"1"}, "old");
+    doc = WriteFile(QStringLiteral("doc.kr"), oldBytes);
+    window->fileCommands().SetOpenFileName(doc);
+    window->fileCommands().Open(Sender::MainWindow);
+    TypeText(Cell(0, ItemKind::Price), QStringLiteral("2"));
+  }
+  void TearDown() override {
+    // Give permissions back so the temporary folder can be removed.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    QFile::setPermissions(docPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    MainWindowTest::TearDown();
+  }
+  // Save, then check the old bytes, the message and Modified.
+  void ExpectFailedSave(const QString& message) {
+    window->menuAction(QStringLiteral("Save1"))->trigger();
+    EXPECT_EQ(Errors(), QStringList{message});
+    EXPECT_TRUE(Sheet().Modified());
+    EXPECT_EQ(ReadFile(docPath), oldBytes);
+    // No temporary file is left beside the document.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("doc.kr")});
+  }
+  QString CannotCreate() const {
+    return QStringLiteral("ﾌｧｲﾙ %1 を作成できません.").arg(docPath);
+  }
+
+  QString docPath;
+  Bytes oldBytes;
+  std::string doc;
+};
+
+TEST_F(SaveFailuresTest, ReadOnlyFolder) {
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  if (geteuid() == 0) {
+    // The superuser writes into any folder, so the condition cannot be made
+    // here; the part-way failure below covers the path regardless.
+    QFile probe(PathOf(QStringLiteral("probe")));
+    if (probe.open(QIODevice::WriteOnly)) {
+      probe.remove();
+      GTEST_SKIP() << "running as root: a read-only folder is still writable";
+    }
+  }
+  ExpectFailedSave(CannotCreate());
+}
+
+TEST_F(SaveFailuresTest, ReadOnlyFile) {
+  // No write permission bit at all: refused even for the superuser.
+  ASSERT_TRUE(QFile::setPermissions(docPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                 QFileDevice::ReadOther));
+  ExpectFailedSave(CannotCreate());
+}
+
+TEST_F(SaveFailuresTest, TargetIsAFolder) {
+  ASSERT_TRUE(QFile::remove(docPath));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("doc.kr")));
+  window->menuAction(QStringLiteral("Save1"))->trigger();
+  EXPECT_EQ(Errors(), QStringList{CannotCreate()});
+  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(QFileInfo(docPath).isDir());
+  EXPECT_TRUE(QDir(docPath).isEmpty());
+}
+
+TEST_F(SaveFailuresTest, FolderGone) {
+  const QString gonePath = PathOf(QStringLiteral("sub/gone.kr"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+  Prompts::setNextFileName(gonePath);
+  ASSERT_TRUE(QDir(PathOf(QStringLiteral("sub"))).removeRecursively());
+  window->menuAction(QStringLiteral("SaveAs1"))->trigger();
+  EXPECT_EQ(Errors(), QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません.").arg(gonePath)});
+  EXPECT_TRUE(Sheet().Modified());
+  // Save As showed the new name before the write, and keeps it.
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  gone.kr"));
+  EXPECT_EQ(Sheet().FileName(), QFile::encodeName(gonePath).toStdString());
+  EXPECT_EQ(ReadFile(docPath), oldBytes);
+}
+
+TEST_F(SaveFailuresTest, WriteFailingPartWayLeavesTheOldFile) {
+  // A common part large enough for several pieces; fail in the second.
+  Sheet().SetCommonPart(Bytes(200 * 1024, 'n'));
+  for (bool shortCount : {false, true}) {
+    SCOPED_TRACE(shortCount ? "short count" : "error");
+    Prompts::reset();
+    Prompts::setRecording(true);
+    window->setDocumentFiles(std::make_unique<FailingFiles>(100 * 1024, shortCount));
+    ExpectFailedSave(QStringLiteral("ｽﾄﾘｰﾑへの書き込みｴﾗｰ."));
+  }
+  // With the real device the same save succeeds.
+  window->setDocumentFiles(std::make_unique<QtDocumentFiles>());
+  window->menuAction(QStringLiteral("Save1"))->trigger();
+  EXPECT_EQ(ReadFile(docPath), DocumentText(Sheet()));
+  EXPECT_FALSE(Sheet().Modified());
+}
+
+TEST_F(SaveFailuresTest, SymlinkedDocumentStaysALinkAndKeepsTheTargetsPermissions) {
+  const QString target = PathOf(QStringLiteral("target.kr"));
+  ASSERT_TRUE(QFile::rename(docPath, target));
+  ASSERT_TRUE(QFile::link(target, docPath));
+  const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                    QFileDevice::WriteUser | QFileDevice::ReadGroup;
+  ASSERT_TRUE(QFile::setPermissions(target, mode));
+
+  window->menuAction(QStringLiteral("Save1"))->trigger();
+  EXPECT_TRUE(Errors().isEmpty());
+  EXPECT_TRUE(QFileInfo(docPath).isSymLink());
+  EXPECT_EQ(ReadFile(target), DocumentText(Sheet()));
+  EXPECT_EQ(QFileInfo(target).permissions(), mode);
+  EXPECT_FALSE(Sheet().Modified());
+}
+
+TEST(QtDocumentFilesTest, ReadsAtMostTheLimitAndReportsUnreadableFiles) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("f.kr"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(200 * 1024, 'x'));
+  file.close();
+  QtDocumentFiles files;
+  const std::string stdPath = QFile::encodeName(path).toStdString();
+  EXPECT_EQ(files.ReadAll(stdPath, 150 * 1024 + 3).size(), 150u * 1024 + 3);
+  EXPECT_EQ(files.ReadAll(stdPath, 1u << 30).size(), 200u * 1024);
+
+  for (const QString& bad : {dir.filePath(QStringLiteral("missing.kr")), dir.path()}) {
+    const std::string badPath = QFile::encodeName(bad).toStdString();
+    try {
+      files.ReadAll(badPath, 100);
+      ADD_FAILURE() << badPath;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), "ﾌｧｲﾙ " + badPath + " は開けません");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kr::ui::test

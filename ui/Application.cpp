@@ -1,0 +1,66 @@
+#include "ui/Application.h"
+
+#include <QSessionManager>
+#include <cstring>
+
+#include "settings/MemoryPreferences.h"
+#include "settings/UserPreferences.h"
+#include "ui/ErrorBox.h"
+#include "ui/MainWindow.h"
+
+namespace kr::ui {
+
+std::optional<std::string> DocumentArgument(int argc, char** argv) {
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (options && std::strcmp(arg, "--") == 0) {
+      options = false;
+      continue;
+    }
+    if (options && arg[0] == '-' && arg[1] != '\0') continue;
+    return std::string(arg);
+  }
+  return std::nullopt;
+}
+
+Application::Application(int& argc, char** argv) : argc_(argc), argv_(argv), app_(argc, argv) {
+  argc_ = argc;  // without Qt's own options now
+  QApplication::setApplicationName(QStringLiteral("Kanaroll"));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+  // The session's end query asks about unsaved changes; Cancel refuses it.
+  QObject::connect(&app_, &QGuiApplication::commitDataRequest, &app_,
+                   [this](QSessionManager& manager) {
+                     if (!window_ || !manager.allowsInteraction()) return;
+                     const bool mayEnd = window_->approveSessionEnd();
+                     manager.release();
+                     if (!mayEnd) manager.cancel();
+                   });
+}
+
+Application::~Application() = default;
+
+void Application::createMainWindow(PreferenceBackend* preferences) {
+  if (!preferences) {
+    try {
+      userPreferences_ = OpenUserPreferences();
+    } catch (const std::exception& error) {
+      ShowErrorBox(nullptr, error);
+    }
+    // Without the user's store the run still works; nothing persists.
+    if (!userPreferences_) userPreferences_ = std::make_unique<MemoryPreferences>();
+    preferences = userPreferences_.get();
+  }
+  window_ = std::make_unique<MainWindow>(*preferences);
+  window_->FormCreate(DocumentArgument(argc_, argv_));
+  // The common-part dialog is created here, hidden, when it arrives.
+}
+
+int Application::exec() {
+  window_->show();
+  const int code = QApplication::exec();
+  window_->FormDestroy();
+  return code;
+}
+
+}  // namespace kr::ui

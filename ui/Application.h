@@ -1,0 +1,50 @@
+// Start-up and end of Kanaroll: the application object with its title, the
+// main window and its creation steps, the event loop, and the session
+// manager's end query.
+#pragma once
+
+#include <QApplication>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "settings/PreferenceStore.h"
+
+namespace kr::ui {
+
+class MainWindow;
+
+// The caption of the error boxes and notices, and of the task-bar button.
+inline constexpr const char* kApplicationTitle = "DSPS用名前替え支援ツールKanaroll";
+
+// The document named on the command line: the first argument that is not an
+// option ("--" ends the options). Arguments are the bytes the process got
+// (the platform's own form of a path); argv[0] is the program.
+std::optional<std::string> DocumentArgument(int argc, char** argv);
+
+class Application {
+ public:
+  // Creates the application object (which takes Qt's own options out of
+  // argv) and sets the application title.
+  Application(int& argc, char** argv);
+  ~Application();
+
+  // Creates the main window with the user's preferences (or `preferences`
+  // when given) and runs its creation steps, which open the document named
+  // on the command line before the window is shown.
+  void createMainWindow(PreferenceBackend* preferences = nullptr);
+  MainWindow* mainWindow() const { return window_.get(); }
+
+  // Shows the main window, runs the event loop until it has closed, then runs
+  // the window's end steps. Returns the exit code.
+  int exec();
+
+ private:
+  int argc_;
+  char** argv_;
+  QApplication app_;
+  std::unique_ptr<PreferenceBackend> userPreferences_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace kr::ui

@@ -1,0 +1,14 @@
+#include "ui/ErrorBox.h"
+
+#include <QString>
+
+#include "sheet/Error.h"
+#include "ui/Prompts.h"
+
+namespace kr::ui {
+
+void ShowErrorBox(QWidget* parent, const std::exception& error) {
+  Prompts::error(parent, QString::fromStdString(ErrorBoxText(error.what())));
+}
+
+}  // namespace kr::ui

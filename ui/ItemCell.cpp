@@ -1,0 +1,134 @@
+#include "ui/ItemCell.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QValidator>
+
+#include "sheet/Statistics.h"
+#include "ui/Cp932.h"
+
+namespace kr::ui {
+
+namespace {
+
+// What the codec puts for bytes it cannot decode (U+FFFD, or U+001A, which
+// is a control character), and the control characters a file may hold: none
+// of them can be typed, and none is stored by an edit.
+bool IsMark(QChar c) { return c.unicode() == 0xFFFD || c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+int CountMarks(const QString& text) {
+  int n = 0;
+  for (QChar c : text)
+    if (IsMark(c)) ++n;
+  return n;
+}
+
+QString WithoutMarks(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text)
+    if (!IsMark(c)) out.append(c);
+  return out;
+}
+
+// Hands each edit of the cell to ItemCell::acceptsText().
+class CellValidator : public QValidator {
+ public:
+  explicit CellValidator(ItemCell* cell) : QValidator(cell), cell_(cell) {}
+  State validate(QString& input, int& /*pos*/) const override {
+    input = ToWindowsForms(input);  // one for one: the cursor stays valid
+    return cell_->acceptsText(input) ? Acceptable : Invalid;
+  }
+  void fixup(QString& input) const override { input = ToWindowsForms(input); }
+
+ private:
+  ItemCell* cell_;
+};
+
+bool PassesKeyFilter(const QString& text) {
+  for (QChar c : text)
+    if (!NumOnlyKeyPress(c.unicode())) return false;
+  return true;
+}
+
+bool IsEditingShortcut(QKeyEvent* event) {
+  for (auto key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                   QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo})
+    if (event->matches(key)) return true;
+  return false;
+}
+
+}  // namespace
+
+ItemCell::ItemCell(int row, ItemKind item, QWidget* parent)
+    : QLineEdit(parent), row_(row), item_(item) {
+  setValidator(new CellValidator(this));
+  connect(this, &QLineEdit::textEdited, this, &ItemCell::onTextEdited);
+}
+
+void ItemCell::showBytes(const Bytes& bytes) {
+  if (bytes == bytes_) return;
+  bytes_ = bytes;
+  givenLength_ = bytes_.size();
+  const QString text = FromCp932(bytes_);
+  marks_ = CountMarks(text);
+  setText(text);
+}
+
+bool ItemCell::acceptsText(const QString& text) const {
+  if (CountMarks(text) > marks_) return false;
+  const auto bytes = ToCp932(WithoutMarks(text));
+  if (!bytes) return false;
+  const auto length = bytes->size();
+  return length <= static_cast<std::size_t>(lengthLimit()) || length <= givenLength_;
+}
+
+void ItemCell::onTextEdited(const QString& text) {
+  const QString storable = WithoutMarks(text);
+  const auto bytes = ToCp932(storable);
+  if (!bytes) {  // cannot happen after validation; keep the stored bytes
+    setText(FromCp932(bytes_));
+    return;
+  }
+  bytes_ = *bytes;
+  if (storable != text) {
+    // Marks were dropped: show what is stored, keeping the
+    // cursor beside the character it stood after.
+    const int cursor = cursorPosition() - CountMarks(text.left(cursorPosition()));
+    setText(FromCp932(bytes_));
+    setCursorPosition(cursor);
+  }
+  marks_ = CountMarks(this->text());
+  emit edited(this, bytes_);
+}
+
+void ItemCell::keyPressEvent(QKeyEvent* event) {
+  if (item_ == ItemKind::Price && !IsEditingShortcut(event) &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    const QString text = event->text();
+    // Keys that type a printable character (or Enter and Escape, which the
+    // filter discards as well) go through the filter; editing keys such as
+    // Delete, the arrows, Home and End do not type a character.
+    const bool typesCharacter = !text.isEmpty() && event->key() != Qt::Key_Delete &&
+                                (text.at(0).isPrint() || text.at(0).unicode() < 0x20);
+    if (typesCharacter && !PassesKeyFilter(text)) {
+      event->accept();
+      return;
+    }
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void ItemCell::inputMethodEvent(QInputMethodEvent* event) {
+  if (item_ == ItemKind::Price && !event->commitString().isEmpty() &&
+      !PassesKeyFilter(event->commitString())) {
+    // Keep the composition going but discard the refused commit.
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&filtered);
+    event->accept();
+    return;
+  }
+  QLineEdit::inputMethodEvent(event);
+}
+
+}  // namespace kr::ui

@@ -1,0 +1,67 @@
+// One entry cell of the main window's grid. The sheet's bytes are the truth:
+// the cell shows them decoded from CP932 and reports each edit of the user as
+// the bytes to store.
+//
+// Editing rules:
+// - Typed, pasted and input-method text must be encodable in CP932 (the JIS
+//   forms are taken as their Windows forms); anything else is refused.
+// - The typed length limit counts CP932 bytes. A cell given a longer text
+//   (loaded from a file or answered in the guided entry) may be edited as
+//   long as its text stays no longer than the one it was given, so the user
+//   can always correct it; once the sheet gives the cell a new text, that
+//   text's length counts instead.
+// - Bytes that are not valid CP932 show as marks (U+FFFD or U+001A, as the
+//   codec substitutes them) and stay byte for byte until the user edits that
+//   cell. An edit may delete marks and control characters but never add
+//   one, and the edited text is stored without them: the cell then shows
+//   exactly what was stored, and no substitute byte ever reaches a file.
+// - Price cells filter typed characters with NumOnlyKeyPress (digits,
+//   backspace, + - /); input-method commits are filtered alike. The editing
+//   short-cuts (copy, cut, paste, select all, undo, redo) keep working, and
+//   pasted text is not filtered, only limited as above.
+#pragma once
+
+#include <QLineEdit>
+#include <optional>
+
+#include "sheet/ResultSheet.h"
+
+namespace kr::ui {
+
+class ItemCell : public QLineEdit {
+  Q_OBJECT
+ public:
+  ItemCell(int row, ItemKind item, QWidget* parent);
+
+  int row() const { return row_; }
+  ItemKind item() const { return item_; }
+  int lengthLimit() const { return TypedLengthLimit(item_); }
+
+  // The bytes the cell stands for.
+  const Bytes& bytes() const { return bytes_; }
+  // Shows the sheet's bytes. Emits nothing: a text pushed from the sheet is
+  // never reported back as an edit.
+  void showBytes(const Bytes& bytes);
+
+  // Whether an edited text may stand in the cell (see the rules above).
+  bool acceptsText(const QString& text) const;
+
+ signals:
+  // The user changed the text; `bytes` is what the sheet should hold now.
+  void edited(ItemCell* cell, const Bytes& bytes);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
+ private:
+  void onTextEdited(const QString& text);
+
+  int row_;
+  ItemKind item_;
+  Bytes bytes_;
+  std::size_t givenLength_ = 0;  // bytes of the text the sheet last gave
+  int marks_ = 0;                // marks and control characters shown now
+};
+
+}  // namespace kr::ui

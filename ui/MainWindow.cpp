@@ -1,0 +1,462 @@
+#include "ui/MainWindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "files/ResultFormat.h"
+#include "settings/SettingsStore.h"
+#include "sheet/Error.h"
+#include "sheet/Statistics.h"
+#include "ui/ColorValues.h"
+#include "ui/Cp932.h"
+#include "ui/ErrorBox.h"
+#include "ui/ItemCell.h"
+#include "ui/Prompts.h"
+#include "ui/QtDocumentFiles.h"
+
+namespace kr::ui {
+
+namespace {
+
+// Grid geometry: row r stands in screen column r / 20 at place r % 20.
+constexpr int kRowsPerColumn = 20;
+constexpr int kCellHeight = 20;
+struct CellPlace {
+  int offset;  // from the column's left edge
+  int width;
+};
+constexpr std::array<CellPlace, kItemCount> kCellPlaces{{{14, 30}, {48, 20}, {72, 30}, {106, 30}}};
+constexpr std::array<const char*, kItemCount> kCellArrays{"PriceEdits", "StEdits", "DebutEdits",
+                                                          "FirstSpEdits"};
+
+// The averages' labels keep their right edge here as their text changes.
+constexpr int kAverageRightEdge = 542;
+
+QString Indexed(const char* array, int index) {
+  return QStringLiteral("%1[%2]").arg(QLatin1String(array)).arg(index);
+}
+
+QFont WindowFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                    QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+  font.setPixelSize(12);
+  font.setWeight(QFont::Normal);
+  return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int top) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QLatin1String(name));
+  button->setGeometry(437, top, 153, 25);
+  button->setAutoDefault(false);
+  return button;
+}
+
+// Sets a label's text, keeping its right edge where it was.
+void SetRightAligned(QLabel* label, const QString& text) {
+  label->setText(text);
+  const QSize size = label->sizeHint();
+  const int width = std::max(4, size.width());
+  label->setGeometry(kAverageRightEdge - width, label->y(), width, size.height());
+}
+
+// A window title shows "[*]" as the modification mark; "[*][*]" is a literal.
+QString TitleText(QString text) {
+  text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  return text;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      preferences_(preferences) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QString::fromUtf8(kPlainCaption.data(), static_cast<qsizetype>(kPlainCaption.size())));
+  setFont(WindowFont());
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+
+  buildMenus();
+  // The static controls come first in the tab order, then the grid row by row.
+  buildStaticControls(client);
+  buildGrid(client);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  dialogs_ = std::make_unique<QtFileDialogs>(this);
+  files_ = std::make_unique<QtDocumentFiles>();
+  makeFileCommands();
+
+  sheet_.SetChangeListener([this](int row, ItemKind item) { onSheetChanged(row, item); });
+  cmbClip_->setFocus();
+}
+
+MainWindow::~MainWindow() { sheet_.SetChangeListener(nullptr); }
+
+void MainWindow::buildStaticControls(QWidget* client) {
+  bevel1_ = new QFrame(client);
+  bevel1_->setObjectName(QStringLiteral("Bevel1"));
+  bevel1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  bevel1_->setGeometry(437, 248, 153, 97);
+
+  label1_ = MakeLabel(client, "Label1", QStringLiteral("平均価格"), 445, 256);
+  lblPrice_ = MakeLabel(client, "lblPrice", QString(), 538, 272);
+  lblPrice_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  SetRightAligned(lblPrice_, QString());
+  label2_ = MakeLabel(client, "Label2", QStringLiteral("平均放牧耐え回数"), 445, 296);
+  lblSt_ = MakeLabel(client, "lblSt", QString(), 538, 320);
+  lblSt_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  SetRightAligned(lblSt_, QString());
+
+  cmbClip_ = MakeButton(client, "cmbClip", QStringLiteral("クリップボードに結果をコピー"), 352);
+  button1_ = MakeButton(client, "Button1", QStringLiteral("共通部分入力・表示"), 376);
+  btnMacro_ = MakeButton(client, "btnMacro", QStringLiteral("マクロ互換モード"), 400);
+  connect(cmbClip_, &QPushButton::clicked, this, &MainWindow::cmbClipClick);
+  connect(button1_, &QPushButton::clicked, this, &MainWindow::btnNacro);
+  connect(btnMacro_, &QPushButton::clicked, this, &MainWindow::btnMacroClick);
+  // The common part and the guided entry arrive with their dialogs.
+  button1_->setEnabled(false);
+  btnMacro_->setEnabled(false);
+}
+
+void MainWindow::buildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+
+  auto addMenu = [&](const char* name, const QString& title) {
+    QMenu* menu = bar->addMenu(title);
+    menu->setObjectName(QLatin1String(name));
+    menu->menuAction()->setObjectName(QLatin1String(name));
+    return menu;
+  };
+  auto addEntry = [&](QMenu* menu, const char* name, const QString& text, const QKeySequence& key,
+                      void (MainWindow::*slot)(), bool enabled = true) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(key);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+  auto addSeparator = [&](QMenu* menu, const char* name) {
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(QLatin1String(name));
+    return separator;
+  };
+
+  file1_ = addMenu("File1", QStringLiteral("ファイル(&F)"));
+  addEntry(file1_, "Open1", QStringLiteral("開く(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+           &MainWindow::Open1Click);
+  addEntry(file1_, "Save1", QStringLiteral("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S),
+           &MainWindow::Save1Click);
+  addEntry(file1_, "SaveAs1", QStringLiteral("名前を付けて保存(&A)..."), QKeySequence(),
+           &MainWindow::SaveAs1Click);
+  n1_ = addSeparator(file1_, "N1");
+  n4_ = addSeparator(file1_, "N4");
+  addEntry(file1_, "Exit1", QStringLiteral("終了(&X)"), QKeySequence(), &MainWindow::Exit1Click);
+
+  QMenu* edit = addMenu("mnuEdit", QStringLiteral("編集(&E)"));
+  addEntry(edit, "mnuKekkacopy", QStringLiteral("クリップボードに結果をコピー(&C)"),
+           QKeySequence(Qt::Key_F7), &MainWindow::cmbClipClick);
+  addSeparator(edit, "N3");
+  addEntry(edit, "N2", QStringLiteral("共通部分入力・表示(&K)..."), QKeySequence(Qt::Key_F3),
+           &MainWindow::btnNacro, false);
+  addEntry(edit, "N5", QStringLiteral("マクロ互換モード(&M)..."), QKeySequence(Qt::Key_F9),
+           &MainWindow::btnMacroClick, false);
+
+  QMenu* options = addMenu("O1", QStringLiteral("設定(&O)"));
+  addEntry(options, "E1", QStringLiteral("環境設定(&E)"), QKeySequence(Qt::CTRL | Qt::Key_E),
+           &MainWindow::E1Click, false);
+
+  QMenu* help = addMenu("Help1", QStringLiteral("ヘルプ(&H)"));
+  addEntry(help, "Contents1", QStringLiteral("目次(&C)"), QKeySequence(Qt::Key_F1),
+           &MainWindow::Contents1Click, false);
+  addEntry(help, "About1", QStringLiteral("バージョン情報(&A)..."), QKeySequence(),
+           &MainWindow::About1Click, false);
+}
+
+void MainWindow::buildGrid(QWidget* client) {
+  for (int row = 0; row < kRowCount; ++row) {
+    const int column = row / kRowsPerColumn;
+    const int left = 6 + 144 * column;
+    const int top = 3 + 21 * (row - kRowsPerColumn * column);
+
+    for (ItemKind item : kAllItems) {
+      const auto i = static_cast<std::size_t>(item);
+      auto* cell = new ItemCell(row, item, client);
+      cell->setObjectName(Indexed(kCellArrays[i], row));
+      cell->setGeometry(left + kCellPlaces[i].offset, top, kCellPlaces[i].width, kCellHeight);
+      connect(cell, &ItemCell::edited, this,
+              [this](ItemCell* c, const Bytes& bytes) { sheet_.SetItem(c->row(), c->item(), bytes); });
+      cells_[i][static_cast<std::size_t>(row)] = cell;
+    }
+
+    auto* label = new QLabel(FromCp932(LetterOf(row)), client);
+    label->setObjectName(Indexed("LetterLabels", row));
+    label->move(left, top + 3);
+    label->adjustSize();
+    letterLabels_[static_cast<std::size_t>(row)] = label;
+  }
+}
+
+void MainWindow::makeFileCommands() {
+  std::string openFileName;
+  if (commands_) openFileName = commands_->OpenFileName();
+  DocumentView& view = *this;
+  commands_ = std::make_unique<FileCommands>(sheet_, *dialogs_, *files_, view);
+  commands_->SetOpenFileName(std::move(openFileName));
+}
+
+void MainWindow::setDocumentFiles(std::unique_ptr<DocumentFiles> files) {
+  files_ = std::move(files);
+  makeFileCommands();
+}
+
+ItemCell* MainWindow::cell(int row, ItemKind item) const {
+  return cells_[static_cast<std::size_t>(item)][static_cast<std::size_t>(row)];
+}
+
+QAction* MainWindow::menuAction(const QString& name) const {
+  return menuBar()->findChild<QAction*>(name);
+}
+
+// --- start and end -----------------------------------------------------------
+
+void MainWindow::FormCreate(const std::optional<std::string>& document) {
+  sheet_.SetModified(false);
+  // The grid was built with the window; no change event fired meanwhile.
+  const bool read = RunCommand(this, [&] {
+    PreferenceStore store(preferences_);
+    LoadRecentFiles(store, recentFiles_);
+    AddRecentFile({});
+    LoadSettings(store, settings_);
+  });
+  // A damaged preference file was moved aside: say so once.
+  const std::string notice = preferences_.TakeNotice();
+  if (!notice.empty()) Prompts::error(this, QString::fromStdString(ErrorBoxText(notice)));
+  if (!read) {
+    rebuildRecentMenu();  // the entries read before the error
+    return;
+  }
+  if (document) {
+    RunCommand(this, [&] {
+      commands_->SetOpenFileName(*document);
+      commands_->Open(Sender::MainWindow);
+    });
+  }
+}
+
+void MainWindow::FormDestroy() {
+  RunCommand(this, [&] {
+    PreferenceStore store(preferences_);
+    StoreRecentFiles(store, recentFiles_);
+  });
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  if (!centred_) {
+    centred_ = true;
+    if (QScreen* screen = this->screen()) {
+      const QRect area = screen->availableGeometry();
+      QRect frame = frameGeometry();
+      frame.moveCenter(area.center());
+      move(frame.topLeft());
+    }
+  }
+  QMainWindow::showEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  bool mayClose = closeApproved_;
+  if (!mayClose) RunCommand(this, [&] { mayClose = commands_->CloseQuery(); });
+  if (mayClose)
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool MainWindow::approveSessionEnd() {
+  bool mayEnd = false;
+  RunCommand(this, [&] { mayEnd = commands_->CloseQuery(); });
+  closeApproved_ = mayEnd;
+  return mayEnd;
+}
+
+// --- the sheet and the live statistics ---------------------------------------
+
+void MainWindow::writeItem(int row, ItemKind item, Bytes text) {
+  sheet_.SetItem(row, item, std::move(text));
+}
+
+void MainWindow::onSheetChanged(int row, ItemKind item) {
+  closeApproved_ = false;
+  cell(row, item)->showBytes(sheet_.Item(row, item));
+  switch (item) {
+    case ItemKind::Price:
+      Edit1Change(true);
+      break;
+    case ItemKind::ST:
+      Edit72Change();
+      break;
+    case ItemKind::Debut:
+    case ItemKind::FirstSP:
+      // Week entries are part of the document too: an edit must not be lost
+      // without the unsaved-changes question.
+      if (!sheet_.Loading()) sheet_.SetModified(true);
+      break;
+  }
+}
+
+void MainWindow::Edit1Change(bool hasSender) {
+  const auto result = RecalculatePrice(sheet_, settings_, hasSender);
+  if (!result) return;
+  SetRightAligned(lblPrice_, QString::fromStdString(result->averageText));
+  if (result->highlight) paintPriceCells(*result->highlight);
+}
+
+void MainWindow::Edit72Change() {
+  const std::string separator = QLocale::system().decimalPoint().toStdString();
+  const auto text = RecalculateSt(sheet_, separator);
+  if (!text) return;
+  SetRightAligned(lblSt_, QString::fromStdString(*text));
+}
+
+void MainWindow::paintPriceCells(const std::array<bool, kRowCount>& highlighted) {
+  for (int row = 0; row < kRowCount; ++row) paintPriceCell(row, highlighted[static_cast<std::size_t>(row)]);
+}
+
+void MainWindow::paintPriceCell(int row, bool highlighted) {
+  ItemCell* price = cell(row, ItemKind::Price);
+  auto& current = cellColors_[static_cast<std::size_t>(row)];
+  if (!highlighted) {
+    if (!current) return;
+    current.reset();
+    price->setPalette(QPalette());  // the inherited palette: its Base colour
+    return;
+  }
+  const QRgb color = ToQColor(settings_.Color, palette()).rgb();
+  if (current == color) return;
+  current = color;
+  QPalette palette = price->palette();
+  palette.setColor(QPalette::Base, QColor::fromRgb(color));
+  price->setPalette(palette);
+}
+
+void MainWindow::applySettings(const Settings& settings) {
+  settings_ = settings;
+  Edit1Change(false);
+  if (!settings_.ExecuteHighlight) paintPriceCells({});
+}
+
+void MainWindow::RecalculateAfterOpen() {
+  Edit1Change(true);
+  Edit72Change();
+}
+
+// --- file commands -----------------------------------------------------------
+
+void MainWindow::SetCaption(const std::string& caption) {
+  setWindowTitle(TitleText(ToQtPath(caption)));
+}
+
+void MainWindow::Open1Click() {
+  RunCommand(this, [&] { commands_->Open(Sender::Control); });
+}
+
+void MainWindow::Save(Sender sender) { commands_->Save(sender); }
+
+void MainWindow::Save1Click() {
+  RunCommand(this, [&] { commands_->Save(Sender::Control); });
+}
+
+void MainWindow::SaveAs1Click() {
+  RunCommand(this, [&] { commands_->SaveAs(Sender::Control); });
+}
+
+void MainWindow::Exit1Click() { close(); }
+
+// --- recent files ------------------------------------------------------------
+
+void MainWindow::AddRecentFile(const std::string& path) {
+  recentFiles_.Add(path);
+  rebuildRecentMenu();
+}
+
+void MainWindow::rebuildRecentMenu() {
+  for (QAction* action : recentFileActions()) {
+    file1_->removeAction(action);
+    delete action;
+  }
+  for (const std::string& entry : recentFiles_.Entries()) {
+    // The caption shows the path as it is; an "&" in it is no access letter.
+    QString caption = ToQtPath(entry);
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    auto* action = new QAction(caption, file1_);
+    action->setData(QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
+    connect(action, &QAction::triggered, this, &MainWindow::RecentFileClick);
+    file1_->insertAction(n4_, action);
+  }
+}
+
+QList<QAction*> MainWindow::recentFileActions() const {
+  const QList<QAction*> all = file1_->actions();
+  const auto first = all.indexOf(n1_) + 1;
+  const auto last = all.indexOf(n4_);
+  return all.mid(first, last - first);
+}
+
+void MainWindow::RecentFileClick() {
+  auto* action = qobject_cast<QAction*>(sender());
+  if (!action) return;
+  const QByteArray path = action->data().toByteArray();
+  RunCommand(this, [&] {
+    commands_->SetOpenFileName(path.toStdString());
+    commands_->Open(Sender::MainWindow);
+  });
+}
+
+// --- copy --------------------------------------------------------------------
+
+void MainWindow::cmbClipClick() {
+  const Bytes text = ResultText(sheet_);
+  auto* data = new QMimeData;
+  data->setText(FromCp932(text));
+  data->setData(QLatin1String(kShiftJisMimeType),
+                QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+// --- commands that arrive with their dialogs ---------------------------------
+
+void MainWindow::btnNacro() {}
+void MainWindow::btnMacroClick() {}
+void MainWindow::E1Click() {}
+void MainWindow::Contents1Click() {}
+void MainWindow::About1Click() {}
+
+}  // namespace kr::ui

@@ -1,0 +1,170 @@
+// The main window (frmMain): the grid of 71 lettered rows with four cells
+// each, the two live averages, the copy, common-part and guided-entry buttons
+// and the main menu. It owns the document for the whole run: the sheet (the
+// item texts' bytes are the truth, the cells show them), the settings and the
+// recent files. Commands delegate to the core (FileCommands, the statistics,
+// the result text); errors escaping them go to the central error box.
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "files/FileCommands.h"
+#include "files/RecentFiles.h"
+#include "settings/PreferenceStore.h"
+#include "settings/Settings.h"
+#include "sheet/ResultSheet.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace kr::ui {
+
+class ItemCell;
+class QtFileDialogs;
+
+class MainWindow : public QMainWindow, private DocumentView {
+  Q_OBJECT
+ public:
+  // The client area below the menu bar.
+  static constexpr int kClientWidth = 632;
+  static constexpr int kClientHeight = 434;
+  // MIME type of the clipboard's Shift-JIS copy of the result text.
+  static constexpr const char* kShiftJisMimeType = "text/plain;charset=Shift_JIS";
+
+  // Builds the window, its menus and the grid; nothing is read yet.
+  // `preferences` must outlive the window.
+  explicit MainWindow(PreferenceBackend& preferences, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The creation steps after the widgets exist: clear Modified, read the
+  // recent files and build their menu entries, read the settings, then open
+  // `document` (the command line's) without a dialog. An error is shown in
+  // the error box and skips the remaining steps; the window opens anyway.
+  void FormCreate(const std::optional<std::string>& document);
+  // At the end of the run: stores the recent files.
+  void FormDestroy();
+
+  // --- the document and the settings ---------------------------------------
+  ResultSheet& sheet() { return sheet_; }
+  const Settings& settings() const { return settings_; }
+  RecentFiles& recentFiles() { return recentFiles_; }
+  FileCommands& fileCommands() { return *commands_; }
+  PreferenceBackend& preferences() { return preferences_; }
+
+  // Writes an item the way a prompt answer does: through the sheet, so the
+  // cell and the live statistics follow.
+  void writeItem(int row, ItemKind item, Bytes text);
+
+  // Replaces the settings (after the settings dialog's OK) and recalculates
+  // the average price and the highlighting without marking the sheet
+  // modified; with highlighting now off every price cell gets the normal
+  // background.
+  void applySettings(const Settings& settings);
+
+  // Edit1Change: the average price, Modified when `hasSender`, then the
+  // highlighting. Nothing while the sheet is loading.
+  void Edit1Change(bool hasSender);
+  // Edit72Change: the average grazing count; sets Modified. Nothing while
+  // the sheet is loading.
+  void Edit72Change();
+
+  // Save (Save1Click's work) for callers that handle errors themselves, such
+  // as the guided entry's automatic save (Sender::None): kr::Error escapes.
+  void Save(Sender sender);
+
+  // Replaces the file access (tests make writes fail part-way).
+  void setDocumentFiles(std::unique_ptr<DocumentFiles> files);
+
+  // The session is ending (log-out, shut-down): runs the close query; false
+  // refuses the end. Once allowed, closing the window asks nothing more
+  // unless the sheet changes again.
+  bool approveSessionEnd();
+
+  // --- widgets, for the dialogs and the tests ---------------------------------
+  ItemCell* cell(int row, ItemKind item) const;
+  QLabel* letterLabel(int row) const { return letterLabels_[static_cast<std::size_t>(row)]; }
+  QLabel* priceLabel() const { return lblPrice_; }
+  QLabel* stLabel() const { return lblSt_; }
+  QPushButton* copyButton() const { return cmbClip_; }
+  QPushButton* commonPartButton() const { return button1_; }
+  QPushButton* macroButton() const { return btnMacro_; }
+  // The recent-file entries between N1 and N4, newest first.
+  QList<QAction*> recentFileActions() const;
+  // The menu entry of that object name ("Open1", "N2", "E1", ...).
+  QAction* menuAction(const QString& name) const;
+
+ public slots:
+  void Open1Click();
+  void Save1Click();
+  void SaveAs1Click();
+  void Exit1Click();
+  void RecentFileClick();
+  // Copies the result text to the clipboard as Unicode text and as the exact
+  // Shift-JIS bytes; Modified stays as it is.
+  void cmbClipClick();
+  // The commands below arrive with their dialogs; their entries stay
+  // disabled until then.
+  void btnNacro();
+  void btnMacroClick();
+  void E1Click();
+  void Contents1Click();
+  void About1Click();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // DocumentView
+  void SetCaption(const std::string& caption) override;
+  void RecalculateAfterOpen() override;
+  void AddRecentFile(const std::string& path) override;
+
+  void buildStaticControls(QWidget* client);
+  void buildMenus();
+  void buildGrid(QWidget* client);
+  void makeFileCommands();
+  void rebuildRecentMenu();
+  void onSheetChanged(int row, ItemKind item);
+  void paintPriceCells(const std::array<bool, kRowCount>& highlighted);
+  void paintPriceCell(int row, bool highlighted);
+
+  PreferenceBackend& preferences_;
+  ResultSheet sheet_;
+  Settings settings_;
+  RecentFiles recentFiles_;
+
+  std::unique_ptr<QtFileDialogs> dialogs_;
+  std::unique_ptr<DocumentFiles> files_;
+  std::unique_ptr<FileCommands> commands_;
+
+  std::array<std::array<ItemCell*, kRowCount>, kItemCount> cells_{};
+  std::array<QLabel*, kRowCount> letterLabels_{};
+  // The colour each price cell is painted with now (nullopt: normal).
+  std::array<std::optional<QRgb>, kRowCount> cellColors_{};
+
+  QFrame* bevel1_ = nullptr;
+  QLabel* label1_ = nullptr;
+  QLabel* lblPrice_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QLabel* lblSt_ = nullptr;
+  QPushButton* cmbClip_ = nullptr;
+  QPushButton* button1_ = nullptr;
+  QPushButton* btnMacro_ = nullptr;
+  QMenu* file1_ = nullptr;
+  QAction* n1_ = nullptr;
+  QAction* n4_ = nullptr;
+
+  bool centred_ = false;
+  bool closeApproved_ = false;
+};
+
+}  // namespace kr::ui
