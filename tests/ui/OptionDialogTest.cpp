@@ -1,0 +1,297 @@
+// The settings dialog: layout, filling from Settings, the chkKakakuDone
+// coupling, the colour chooser, OK with a working and a failing store.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "sheet/Error.h"
+#include "tests/ui/DialogTestSupport.h"
+#include "tests/ui/GuiTestSupport.h"
+#include "ui/ColorValues.h"
+#include "ui/OptionDialog.h"
+#include "ui/Prompts.h"
+
+namespace kr::ui {
+namespace {
+
+using test::NextTabStop;
+using test::WhenModal;
+
+class OptionDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prompts::reset();
+    Prompts::setRecording(true);
+  }
+  void TearDown() override {
+    EXPECT_FALSE(Prompts::hasPendingAnswers());
+    Prompts::setRecording(false);
+    Prompts::reset();
+  }
+
+  template <typename W>
+  static W* Child(QWidget& dialog, const char* name) {
+    W* w = dialog.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_TRUE(w) << name;
+    return w;
+  }
+  static QCheckBox* Check(QWidget& dialog, const char* name) { return Child<QCheckBox>(dialog, name); }
+
+  OptionDialog::SaveFn Recorder() {
+    return [this](const Settings& s) { stored.push_back(s); };
+  }
+
+  Settings settings;
+  std::vector<Settings> stored;
+};
+
+TEST_F(OptionDialogTest, LayoutCaptionsAndTabOrder) {
+  OptionDialog dialog(settings, Recorder());
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("環境設定"));
+  EXPECT_EQ(dialog.size(), QSize(237, 237));
+  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+
+  struct Placed {
+    const char* name;
+    QRect geometry;
+    QString text;  // "" where the control has no caption
+  } placed[] = {
+      {"Panel1", {0, 0, 237, 203}, ""},
+      {"PageControl1", {5, 5, 227, 193}, ""},
+      {"grpHighLight", {8, 8, 193, 129}, ""},
+      {"chkHighlight", {8, 8, 137, 17}, "強調表示を有効にする"},
+      {"edtLatitudePrice", {16, 24, 57, 20}, ""},
+      {"GroupBox2", {16, 56, 105, 65}, "強調表示色"},
+      {"HighlightColor", {8, 16, 41, 41}, ""},
+      {"btnHighlightColorChange", {56, 24, 41, 25}, "変更"},
+      {"grpSkip", {8, 8, 193, 125}, "入力をとばす項目"},
+      {"chkPrice", {8, 16, 57, 17}, "価格"},
+      {"chkST", {8, 34, 97, 17}, "放牧耐え回数"},
+      {"chkDebut", {8, 50, 97, 17}, "デビューＯＫ週"},
+      {"chkFirstSP", {8, 67, 97, 17}, "初ＳＰコメ週"},
+      {"chkDone", {8, 84, 106, 17}, "入力済みの項目"},
+      {"chkKakakuDone", {8, 101, 169, 17}, "価格入力済みの文字の項目"},
+      {"chkAutoSave", {16, 144, 193, 17}, "項目入力ごとに自動保存"},
+      {"Panel2", {0, 203, 237, 34}, ""},
+      {"OKBtn", {27, 2, 75, 25}, "OK"},
+      {"CancelBtn", {131, 2, 75, 25}, "ｷｬﾝｾﾙ"},
+  };
+  for (const Placed& p : placed) {
+    QWidget* w = Child<QWidget>(dialog, p.name);
+    if (!w) continue;
+    EXPECT_EQ(w->geometry(), p.geometry) << p.name;
+    QString text;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
+    EXPECT_EQ(text, p.text) << p.name;
+  }
+  EXPECT_EQ(Child<QLabel>(dialog, "Label1")->text(), QStringLiteral("万落ちまで"));
+  EXPECT_EQ(Child<QLabel>(dialog, "Label1")->pos(), QPoint(78, 28));
+
+  auto* pages = Child<QTabWidget>(dialog, "PageControl1");
+  ASSERT_EQ(pages->count(), 2);
+  EXPECT_EQ(pages->tabText(0), QStringLiteral("設定"));
+  EXPECT_EQ(pages->tabText(1), QStringLiteral("マクロ互換モード"));
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tabHighLight"));
+  EXPECT_TRUE(Child<QPushButton>(dialog, "OKBtn")->isDefault());
+
+  const char* order[] = {"edtLatitudePrice", "btnHighlightColorChange", "chkHighlight", "chkPrice",
+                         "chkST", "chkDebut", "chkFirstSP", "chkDone", "chkKakakuDone",
+                         "chkAutoSave", "OKBtn", "CancelBtn"};
+  for (std::size_t i = 1; i < std::size(order); ++i)
+    EXPECT_EQ(NextTabStop(Child<QWidget>(dialog, order[i - 1])), Child<QWidget>(dialog, order[i]))
+        << order[i - 1];
+}
+
+TEST_F(OptionDialogTest, FillsEveryControlFromSettings) {
+  settings.ExecuteHighlight = true;
+  settings.Color = RgbColor(1, 2, 3);
+  settings.LatitudePrice = -12;
+  settings.AutoSave = true;
+  settings.Skip.ST = true;
+  settings.Skip.FirstSP = true;
+  OptionDialog dialog(settings, Recorder());
+  EXPECT_EQ(Child<QLineEdit>(dialog, "edtLatitudePrice")->text(), QStringLiteral("-12"));
+  EXPECT_FALSE(Check(dialog, "chkPrice")->isChecked());
+  EXPECT_TRUE(Check(dialog, "chkST")->isChecked());
+  EXPECT_TRUE(Check(dialog, "chkDone")->isEnabled());
+  EXPECT_EQ(dialog.controlValues(), settings);
+}
+
+TEST_F(OptionDialogTest, KakakuDoneChecksAndDisablesDone) {
+  // A store edited by hand: Done off, KakakuDone on.
+  settings.Skip.KakakuDone = true;
+  OptionDialog dialog(settings, Recorder());
+  QCheckBox* done = Check(dialog, "chkDone");
+  QCheckBox* kakakuDone = Check(dialog, "chkKakakuDone");
+  EXPECT_TRUE(done->isChecked());
+  EXPECT_FALSE(done->isEnabled());
+
+  kakakuDone->click();  // unchecked: chkDone enabled, still checked
+  EXPECT_TRUE(done->isChecked());
+  EXPECT_TRUE(done->isEnabled());
+  done->click();
+  EXPECT_FALSE(done->isChecked());
+  kakakuDone->click();
+  EXPECT_TRUE(done->isChecked());
+  EXPECT_FALSE(done->isEnabled());
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(stored[0].Skip.Done);
+  EXPECT_TRUE(settings.Skip.Done);
+}
+
+TEST_F(OptionDialogTest, LatitudeTextIsReadWithParseInteger) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {{"abc", 0}, {"", 0}, {"12 ", 0}, {" 12", 12}, {"-5", -5}, {"$10", 16}, {"9999", 9999}};
+  for (const auto& c : cases) {
+    OptionDialog dialog(settings, Recorder());
+    Child<QLineEdit>(dialog, "edtLatitudePrice")->setText(QString::fromLatin1(c.text));
+    EXPECT_EQ(dialog.controlValues().LatitudePrice, c.value) << c.text;
+  }
+}
+
+TEST_F(OptionDialogTest, LatitudeTypingStopsAtFourCharactersButALongStoredValueStands) {
+  settings.LatitudePrice = 123456;
+  OptionDialog dialog(settings, Recorder());
+  QLineEdit* edit = Child<QLineEdit>(dialog, "edtLatitudePrice");
+  EXPECT_EQ(edit->text(), QStringLiteral("123456"));
+  edit->end(false);
+  QTest::keyClicks(edit, "7");
+  EXPECT_EQ(edit->text(), QStringLiteral("123456"));
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), QStringLiteral("12345"));
+  EXPECT_EQ(dialog.controlValues().LatitudePrice, 12345);
+
+  edit->selectAll();
+  QTest::keyClicks(edit, "98765");
+  EXPECT_EQ(edit->text(), QStringLiteral("9876"));
+}
+
+TEST_F(OptionDialogTest, LongStoredLatitudeIsKeptOnOk) {
+  settings.LatitudePrice = 123456;
+  OptionDialog dialog(settings, Recorder());
+  Child<QPushButton>(dialog, "OKBtn")->click();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].LatitudePrice, 123456);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(OptionDialogTest, ColourChooserStartsFromTheSwatchAndCancelChangesNothing) {
+  settings.Color = kSystemWindowColor;
+  OptionDialog dialog(settings, Recorder());
+  QPushButton* change = Child<QPushButton>(dialog, "btnHighlightColorChange");
+
+  Prompts::setNextColor(std::nullopt);
+  change->click();
+  EXPECT_EQ(dialog.controlValues().Color, kSystemWindowColor);
+  // A system colour is offered as its RGB value.
+  EXPECT_EQ(Prompts::shown().back().text, dialog.palette().color(QPalette::Base).name());
+
+  Prompts::setNextColor(QColor(0x11, 0x22, 0x33));
+  change->click();
+  EXPECT_EQ(dialog.controlValues().Color, 0x332211u);
+  Prompts::setNextColor(std::nullopt);
+  change->click();
+  EXPECT_EQ(Prompts::shown().back().text, QStringLiteral("#112233"));
+  EXPECT_EQ(dialog.controlValues().Color, 0x332211u);
+  EXPECT_TRUE(stored.empty());
+  EXPECT_EQ(settings.Color, kSystemWindowColor);
+}
+
+TEST_F(OptionDialogTest, CancelAndEscapeStoreNothing) {
+  settings.Skip.Done = true;
+  const Settings before = settings;
+  {
+    OptionDialog dialog(settings, Recorder());
+    Check(dialog, "chkPrice")->click();
+    Child<QPushButton>(dialog, "CancelBtn")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  }
+  bool escaped = false;
+  WhenModal([&](QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Escape);
+    escaped = true;
+  });
+  OptionDialog dialog(settings, Recorder());
+  dialog.exec();
+  EXPECT_TRUE(escaped);
+  EXPECT_TRUE(stored.empty());
+  EXPECT_EQ(settings, before);
+}
+
+TEST_F(OptionDialogTest, StoreFailureShowsTheMessageLeavesSettingsAndCloses) {
+  settings.Skip.Done = true;
+  const Settings before = settings;
+  OptionDialog dialog(settings, [](const Settings&) {
+    throw Error("レジストリキー \\software\\Hx\\KR\\Macro を作成できません");
+  });
+  Check(dialog, "chkHighlight")->click();
+  dialog.show();
+  Child<QPushButton>(dialog, "OKBtn")->click();
+  EXPECT_EQ(settings, before);
+  ASSERT_EQ(Prompts::shown().size(), 1);
+  EXPECT_EQ(Prompts::shown()[0].kind, Prompts::Shown::Error);
+  EXPECT_EQ(Prompts::shown()[0].text,
+            QStringLiteral("レジストリキー \\software\\Hx\\KR\\Macro を作成できません."));
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(OptionDialogTest, E1ClickRecalculatesAfterTheDialogAndPaintsWhenHighlightIsOff) {
+  settings.ExecuteHighlight = true;
+  std::vector<std::string> calls;
+  auto recalc = [&] { calls.push_back(settings.ExecuteHighlight ? "recalc on" : "recalc off"); };
+  auto paint = [&] { calls.push_back("paint normal"); };
+
+  // OK with highlighting turned off, through Enter on the default button.
+  WhenModal([](QWidget* w) {
+    w->findChild<QCheckBox*>(QStringLiteral("chkHighlight"))->click();
+    QTest::keyClick(w, Qt::Key_Return);
+  });
+  OptionDialog::E1Click(nullptr, settings, Recorder(), recalc, paint);
+  EXPECT_EQ(calls, (std::vector<std::string>{"recalc off", "paint normal"}));
+  EXPECT_FALSE(settings.ExecuteHighlight);
+
+  // Cancel with highlighting on: recalculated all the same, nothing painted.
+  settings.ExecuteHighlight = true;
+  calls.clear();
+  WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  OptionDialog::E1Click(nullptr, settings, Recorder(), recalc, paint);
+  EXPECT_EQ(calls, (std::vector<std::string>{"recalc on"}));
+  EXPECT_EQ(stored.size(), 1u);
+}
+
+TEST_F(OptionDialogTest, RealColourChooserAndCustomColoursLastForOneDialog) {
+  Prompts::setRecording(false);
+  settings.Color = RgbColor(255, 0, 0);
+  QColor offered;
+  {
+    OptionDialog dialog(settings, Recorder());
+    WhenModal([&](QWidget* w) {
+      auto* chooser = qobject_cast<QColorDialog*>(w);
+      ASSERT_TRUE(chooser);
+      offered = chooser->currentColor();
+      QColorDialog::setCustomColor(0, QColor(1, 2, 3));
+      chooser->setCurrentColor(QColor(0, 128, 255));
+      chooser->accept();
+    });
+    Child<QPushButton>(dialog, "btnHighlightColorChange")->click();
+    EXPECT_EQ(offered, QColor(255, 0, 0));
+    EXPECT_EQ(dialog.controlValues().Color, RgbColor(0, 128, 255));
+  }
+  OptionDialog next(settings, Recorder());
+  EXPECT_EQ(QColorDialog::customColor(0), QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace kr::ui

@@ -1,0 +1,217 @@
+// The common-part dialog: layout, the split into three fields on every
+// showing, the join on every closing, line breaks and what Shift-JIS cannot hold.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "tests/ui/DialogTestSupport.h"
+#include "tests/ui/GuiTestSupport.h"
+#include "ui/SubDialog.h"
+
+namespace kr::ui {
+namespace {
+
+using test::NextTabStop;
+using test::WhenModal;
+
+class SubDialogTest : public ::testing::Test {
+ protected:
+  QLineEdit* Edit(const char* name) { return dialog.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+  NotesEdit* Memo() { return dialog.findChild<NotesEdit*>(QStringLiteral("Memo1")); }
+  QPushButton* Ok() { return dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1")); }
+
+  // Shows the dialog modally, lets `act` work on it, and returns once it has
+  // closed (or fails the test when `act` left it open).
+  void ShowAnd(std::function<void()> act) {
+    WhenModal([this, act](QWidget* w) {
+      ASSERT_EQ(w, &dialog);
+      act();
+      if (dialog.isVisible()) {
+        ADD_FAILURE() << "dialog still open";
+        dialog.accept();
+      }
+    });
+    dialog.btnNacro();
+  }
+
+  ResultSheet sheet;
+  SubDialog dialog{sheet};
+};
+
+TEST_F(SubDialogTest, Layout) {
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("共通部分"));
+  EXPECT_EQ(dialog.size(), QSize(472, 264));
+  EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+  EXPECT_EQ(dialog.font().pixelSize(), 12);
+  struct {
+    const char* name;
+    QRect geometry;
+  } placed[] = {{"Edit1", {8, 24, 433, 20}},
+                {"Edit2", {8, 72, 73, 20}},
+                {"Memo1", {8, 112, 433, 73}},
+                {"BitBtn1", {168, 216, 129, 33}}};
+  for (const auto& p : placed)
+    EXPECT_EQ(dialog.findChild<QWidget*>(QString::fromLatin1(p.name))->geometry(), p.geometry)
+        << p.name;
+  struct {
+    const char* name;
+    QPoint pos;
+    QString text;
+  } labels[] = {{"Label1", {8, 8}, "配合"},
+                {"Label3", {8, 56}, "だいたいの馬体重"},
+                {"Label4", {88, 72}, "Kg"},
+                {"Label2", {8, 94}, "備考とか適当にメモる所"}};
+  for (const auto& l : labels) {
+    auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(l.name));
+    ASSERT_TRUE(label) << l.name;
+    EXPECT_EQ(label->pos(), l.pos) << l.name;
+    EXPECT_EQ(label->text(), l.text);
+  }
+  EXPECT_EQ(Ok()->text(), QStringLiteral("OK"));
+  EXPECT_TRUE(Ok()->isDefault());
+  EXPECT_TRUE(Memo()->tabChangesFocus());
+  EXPECT_EQ(Memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(NextTabStop(Edit("Edit1")), Edit("Edit2"));
+  EXPECT_EQ(NextTabStop(Edit("Edit2")), Memo());
+  EXPECT_EQ(NextTabStop(Memo()), Ok());
+}
+
+TEST_F(SubDialogTest, SplitsOnShowingAndJoinsOnClosing) {
+  const struct {
+    const char* what;
+    Bytes common;
+    QString pedigree, weight, notes;
+    Bytes afterClose;
+  } cases[] = {
+      {"empty", "", "", "", "", "\t\t"},
+      {"no TAB", "abc", "", "", "abc", "\t\tabc"},
+      {"one TAB", "A\tB", "A", "", "B", "A\t\tB"},
+      {"three pieces", "A\tB\tC", "A", "B", "C", "A\tB\tC"},
+      {"more TABs stay in the notes", "A\tB\tC\tD\t", "A", "B", "C\tD\t", "A\tB\tC\tD\t"},
+      {"CR LF as line breaks", "A\tB\tl1\r\nl2\r\n", "A", "B", "l1\nl2\n", "A\tB\tl1\r\nl2\r\n"},
+      {"line breaks read back as TABs", "A\tB\tl1\tl2", "A", "B", "l1\tl2", "A\tB\tl1\tl2"},
+      {"Shift-JIS", "\x83\x41\x83\x43\t480\t\x94\xF5\x8D\x6C", "アイ", "480", "備考",
+       "\x83\x41\x83\x43\t480\t\x94\xF5\x8D\x6C"},
+  };
+  for (const auto& c : cases) {
+    sheet.SetCommonPart(c.common);
+    sheet.SetModified(false);
+    ShowAnd([&] {
+      EXPECT_EQ(Edit("Edit1")->text(), c.pedigree) << c.what;
+      EXPECT_EQ(Edit("Edit2")->text(), c.weight) << c.what;
+      EXPECT_EQ(Memo()->toPlainText(), c.notes) << c.what;
+      EXPECT_EQ(sheet.CommonPart(), c.common) << "showing changes nothing: " << c.what;
+      Ok()->click();
+    });
+    EXPECT_EQ(sheet.CommonPart(), c.afterClose) << c.what;
+    EXPECT_TRUE(sheet.Modified()) << c.what;
+  }
+}
+
+TEST_F(SubDialogTest, EveryWayOfClosingStoresAndEscapeDoesNotClose) {
+  const std::pair<const char*, std::function<void(SubDialog&)>> ways[] = {
+      {"OK button", [](SubDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton); }},
+      {"Enter in Edit1", [](SubDialog& d) { QTest::keyClick(d.findChild<QLineEdit*>("Edit1"), Qt::Key_Return); }},
+      {"Enter in Edit2", [](SubDialog& d) { QTest::keyClick(d.findChild<QLineEdit*>("Edit2"), Qt::Key_Enter); }},
+      {"close box", [](SubDialog& d) { d.close(); }},
+  };
+  for (const auto& [what, close] : ways) {
+    sheet.SetCommonPart("p\tw\tn");
+    sheet.SetModified(false);
+    ShowAnd([&, close = close] {
+      Edit("Edit2")->setFocus();
+      QTest::keyClicks(Edit("Edit2"), "5");
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+      QTest::keyClick(Edit("Edit1"), Qt::Key_Escape);
+      EXPECT_TRUE(dialog.isVisible()) << what;
+      close(dialog);
+    });
+    EXPECT_EQ(sheet.CommonPart(), "p\tw5\tn") << what;
+    EXPECT_TRUE(sheet.Modified()) << what;
+  }
+}
+
+TEST_F(SubDialogTest, TypedLinesAreStoredWithCrLfAndShownAgain) {
+  ShowAnd([&] {
+    Memo()->setFocus();
+    QTest::keyClicks(Memo(), "one");
+    QTest::keyClick(Memo(), Qt::Key_Return);  // a new line, not OK
+    EXPECT_TRUE(dialog.isVisible());
+    test::TypeText(Memo(), QStringLiteral("二行目"));
+    Ok()->click();
+  });
+  EXPECT_EQ(sheet.CommonPart(), "\t\tone\r\n\x93\xF1\x8D\x73\x96\xDA");
+  ShowAnd([&] {
+    EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("one\n二行目"));
+    dialog.close();
+  });
+  EXPECT_EQ(sheet.CommonPart(), "\t\tone\r\n\x93\xF1\x8D\x73\x96\xDA");
+}
+
+TEST_F(SubDialogTest, RefusesWhatShiftJisCannotHoldAndMapsJisForms) {
+  ShowAnd([&] {
+    test::TypeText(Edit("Edit1"), QStringLiteral("a\U0001F600b"));
+    Memo()->setFocus();
+    test::TypeText(Memo(), QStringLiteral("x\u00E9"));     // é is not in code page 932
+    test::CommitText(Memo(), QStringLiteral("\u301C"));    // WAVE DASH from an input method
+    test::CommitText(Memo(), QStringLiteral("\u4E02"));    // 丂: not in code page 932
+    QGuiApplication::clipboard()->setText(QStringLiteral("\uD55C"));  // Hangul
+    QTest::keyClick(Memo(), Qt::Key_V, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("p\r\nq"));
+    QTest::keyClick(Memo(), Qt::Key_V, Qt::ControlModifier);
+    dialog.close();
+  });
+  EXPECT_EQ(sheet.CommonPart(), "ab\t\tx\x81\x60p\r\nq");
+}
+
+TEST_F(SubDialogTest, PastedTabInPedigreeIsKeptAndSplitsNextTime) {
+  ShowAnd([&] {
+    QGuiApplication::clipboard()->setText(QStringLiteral("父\t母"));
+    Edit("Edit1")->setFocus();
+    QTest::keyClick(Edit("Edit1"), Qt::Key_V, Qt::ControlModifier);
+    dialog.close();
+  });
+  EXPECT_EQ(sheet.CommonPart(), "\x95\x83\t\x95\xEA\t\t");
+  ShowAnd([&] {
+    EXPECT_EQ(Edit("Edit1")->text(), QStringLiteral("父"));
+    EXPECT_EQ(Edit("Edit2")->text(), QStringLiteral("母"));
+    EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("\t"));
+    dialog.close();
+  });
+}
+
+TEST_F(SubDialogTest, PieceWithInvalidBytesStaysReadOnlyAndKeepsItsBytes) {
+  sheet.SetCommonPart("\x81\x20x\t480\tnote\x82");
+  ShowAnd([&] {
+    EXPECT_TRUE(Edit("Edit1")->isReadOnly());
+    EXPECT_FALSE(Edit("Edit2")->isReadOnly());
+    EXPECT_TRUE(Memo()->isReadOnly());
+    Edit("Edit2")->setFocus();
+    Edit("Edit2")->selectAll();
+    QTest::keyClicks(Edit("Edit2"), "500");
+    dialog.close();
+  });
+  EXPECT_EQ(sheet.CommonPart(), "\x81\x20x\t500\tnote\x82");
+}
+
+TEST_F(SubDialogTest, EveryShowingReloadsFromTheSheet) {
+  ShowAnd([&] {
+    QTest::keyClicks(Edit("Edit1"), "old");
+    dialog.close();
+  });
+  sheet.SetCommonPart("new");
+  ShowAnd([&] {
+    EXPECT_EQ(Edit("Edit1")->text(), QString());
+    EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("new"));
+    dialog.close();
+  });
+}
+
+}  // namespace
+}  // namespace kr::ui

@@ -1,0 +1,32 @@
+// The look shared by Kanaroll's dialogs: the 12-pixel Japanese proportional
+// font and the placement centred on the screen.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace kr::ui {
+
+// "ＭＳ Ｐゴシック" at `pixelSize`, or the nearest Japanese proportional
+// gothic the system has (IPA P Gothic on Debian).
+QFont KanarollFont(int pixelSize = 12);
+
+// Moves a top-level window so that it stands in the middle of its screen.
+void CenterOnScreen(QWidget* window);
+
+// Names a control and gives it its place: left, top, width, height.
+template <typename W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height) {
+  widget->setObjectName(QString::fromLatin1(name));
+  widget->setGeometry(left, top, width, height);
+  return widget;
+}
+
+// The same for a label, which grows to the right when the font needs more
+// room than the given width (labels size themselves to their text).
+QLabel* PlaceLabel(QLabel* label, const char* name, int left, int top, int width, int height);
+
+}  // namespace kr::ui

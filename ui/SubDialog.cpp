@@ -1,0 +1,196 @@
+#include "ui/SubDialog.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStyle>
+
+#include "sheet/TextFields.h"
+#include "ui/Cp932.h"
+#include "ui/DialogLook.h"
+
+namespace kr::ui {
+
+namespace {
+
+// Text ready for the notes, or nullopt when Shift-JIS cannot hold it.
+std::optional<QString> Acceptable(const QString& text) {
+  QString mapped = ToWindowsForms(text);
+  if (Cp932Length(mapped) < 0) return std::nullopt;
+  return mapped;
+}
+
+void Refuse() { QApplication::beep(); }
+
+}  // namespace
+
+NotesEdit::NotesEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  setTabChangesFocus(true);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void NotesEdit::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  // Keys without printable text (arrows, Enter, Backspace, short-cuts) go
+  // their usual way.
+  if (text.isEmpty() || text.at(0).unicode() < 0x20 || text == QStringLiteral("\x7F")) {
+    QPlainTextEdit::keyPressEvent(event);
+    return;
+  }
+  const std::optional<QString> ok = Acceptable(text);
+  if (!ok) {
+    Refuse();
+    event->accept();
+    return;
+  }
+  if (*ok == text) {
+    QPlainTextEdit::keyPressEvent(event);
+    return;
+  }
+  insertPlainText(*ok);
+  event->accept();
+}
+
+void NotesEdit::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty()) {
+    const std::optional<QString> ok = Acceptable(event->commitString());
+    if (!ok) {
+      Refuse();
+      QInputMethodEvent dropped(event->preeditString(), event->attributes());
+      dropped.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+      QPlainTextEdit::inputMethodEvent(&dropped);
+      return;
+    }
+    if (*ok != event->commitString())
+      event->setCommitString(*ok, event->replacementStart(), event->replacementLength());
+  }
+  QPlainTextEdit::inputMethodEvent(event);
+}
+
+void NotesEdit::insertFromMimeData(const QMimeData* source) {
+  if (!source->hasText()) return;
+  QString text = source->text();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  const std::optional<QString> ok = Acceptable(text);
+  if (!ok) {
+    Refuse();
+    return;
+  }
+  insertPlainText(*ok);
+}
+
+QString NotesForDisplay(const QString& stored) {
+  QString shown = stored;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return shown;
+}
+
+QString NotesForStore(const QString& shown) {
+  QString stored = shown;
+  stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return stored;
+}
+
+SubDialog::SubDialog(ResultSheet& sheet, QWidget* parent) : QDialog(parent), sheet_(sheet) {
+  setObjectName(QStringLiteral("frmSub"));
+  setWindowTitle(QStringLiteral("共通部分"));
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(KanarollFont());
+  setFixedSize(472, 264);
+
+  Label1 = PlaceLabel(new QLabel(QStringLiteral("配合"), this), "Label1", 8, 8, 24, 12);
+  Edit1 = Place(new QLineEdit(this), "Edit1", 8, 24, 433, 20);
+  Label3 = PlaceLabel(new QLabel(QStringLiteral("だいたいの馬体重"), this), "Label3", 8, 56, 92, 12);
+  Edit2 = Place(new QLineEdit(this), "Edit2", 8, 72, 73, 20);
+  Label4 = PlaceLabel(new QLabel(QStringLiteral("Kg"), this), "Label4", 88, 72, 13, 12);
+  Label2 = PlaceLabel(new QLabel(QStringLiteral("備考とか適当にメモる所"), this), "Label2", 8, 94,
+                      122, 12);
+  Memo1 = Place(new NotesEdit(this), "Memo1", 8, 112, 433, 73);
+  BitBtn1 = Place(new QPushButton(QStringLiteral("OK"), this), "BitBtn1", 168, 216, 129, 33);
+  BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  BitBtn1->setDefault(true);
+
+  // Any characters Shift-JIS can hold, without a length limit; a pasted TAB
+  // is kept as it is.
+  for (QLineEdit* edit : {Edit1, Edit2})
+    edit->setValidator(new Cp932Validator(-1, edit, /*allowControls=*/true));
+
+  setTabOrder(Edit1, Edit2);
+  setTabOrder(Edit2, Memo1);
+  setTabOrder(Memo1, BitBtn1);
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void SubDialog::btnNacro() { exec(); }
+
+void SubDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;  // shown again by the window system
+  CenterOnScreen(this);
+  FormShow();
+}
+
+void SubDialog::FormShow() {
+  Bytes rest = sheet_.CommonPart();
+  loaded_[0] = TakeField(rest);
+  loaded_[1] = TakeField(rest);
+  loaded_[2] = std::move(rest);
+
+  Edit1->setText(FromCp932(loaded_[0]));
+  Edit2->setText(FromCp932(loaded_[1]));
+  Memo1->setPlainText(NotesForDisplay(FromCp932(loaded_[2])));
+  shown_ = {Edit1->text(), Edit2->text(), Memo1->toPlainText()};
+
+  // A piece whose bytes are not valid Shift-JIS cannot be shown as it is;
+  // it stays read-only and keeps its bytes.
+  const QString damaged = QStringLiteral("シフトJISとして正しくないバイトを含むため、この欄は編集できません");
+  Edit1->setReadOnly(!IsValidCp932(loaded_[0]));
+  Edit2->setReadOnly(!IsValidCp932(loaded_[1]));
+  Memo1->setReadOnly(!IsValidCp932(loaded_[2]));
+  Edit1->setToolTip(Edit1->isReadOnly() ? damaged : QString());
+  Edit2->setToolTip(Edit2->isReadOnly() ? damaged : QString());
+  Memo1->setToolTip(Memo1->isReadOnly() ? damaged : QString());
+  Edit1->setFocus();
+  loadedForShowing_ = true;
+}
+
+void SubDialog::FormClose() {
+  const std::array<QString, 3> now = {Edit1->text(), Edit2->text(), Memo1->toPlainText()};
+  std::array<Bytes, 3> pieces;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (now[i] == shown_[i]) {
+      pieces[i] = loaded_[i];
+      continue;
+    }
+    // The fields refuse what Shift-JIS cannot hold, so this always encodes.
+    const std::optional<Bytes> bytes = ToCp932(i == 2 ? NotesForStore(now[i]) : now[i]);
+    pieces[i] = bytes ? *bytes : loaded_[i];
+  }
+  sheet_.SetCommonPart(pieces[0] + '\t' + pieces[1] + '\t' + pieces[2]);
+  sheet_.SetModified(true);
+  loadedForShowing_ = false;
+}
+
+void SubDialog::done(int result) {
+  if (loadedForShowing_) FormClose();
+  QDialog::done(result);
+}
+
+void SubDialog::keyPressEvent(QKeyEvent* event) {
+  // No key cancels this dialog: Esc is simply ignored.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace kr::ui

@@ -1,0 +1,75 @@
+// The common-part dialog "共通部分" (TfrmSub): pedigree, approximate body
+// weight and notes, the three TAB-joined pieces of the sheet's CommonPart.
+// One instance lives for the whole run; every showing loads the pieces from
+// the sheet and every closing, whichever way, stores them back and marks the
+// document modified. No key cancels.
+#pragma once
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <array>
+
+#include "sheet/ResultSheet.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kr::ui {
+
+// The notes field: Enter starts a new line, Tab moves on, and characters that
+// Shift-JIS cannot hold are refused as they are typed, committed by an input
+// method, pasted or dropped (the JIS forms are turned into their Windows
+// forms on the way in).
+class NotesEdit : public QPlainTextEdit {
+ public:
+  explicit NotesEdit(QWidget* parent = nullptr);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+};
+
+// The memo shows the notes' CR LF pairs as line breaks; these turn the one
+// form into the other.
+QString NotesForDisplay(const QString& stored);
+QString NotesForStore(const QString& shown);
+
+class SubDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit SubDialog(ResultSheet& sheet, QWidget* parent = nullptr);
+
+  // btnNacro: shows the dialog modally and returns once it has closed.
+  void btnNacro();
+
+  // FormClose, also reached through accept() and reject().
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void FormShow();
+  void FormClose();
+
+  ResultSheet& sheet_;
+  // The pieces as loaded and as the fields first showed them: a field the
+  // user left alone gives back its exact bytes.
+  std::array<Bytes, 3> loaded_;
+  std::array<QString, 3> shown_;
+  bool loadedForShowing_ = false;
+
+  QLabel* Label1;
+  QLineEdit* Edit1;
+  QLabel* Label3;
+  QLineEdit* Edit2;
+  QLabel* Label4;
+  QLabel* Label2;
+  NotesEdit* Memo1;
+  QPushButton* BitBtn1;
+};
+
+}  // namespace kr::ui
