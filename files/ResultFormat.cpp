@@ -59,21 +59,44 @@ std::size_t FindMarker(std::string_view text, std::string_view marker) {
   }
 }
 
-// Every CR LF pair, from left to right, becomes one TAB.
-Bytes LineBreaksToTabs(std::string_view text) {
-  Bytes out;
-  out.reserve(text.size());
+// Every CR LF pair of text[from, ...), from left to right, becomes one TAB,
+// and the result is moved to the front of `text`: one pass, in place, since
+// the writing position never overtakes the reading one.
+void LineBreaksToTabs(Bytes& text, std::size_t from) {
+  char* const data = text.data();
+  const char* const source = data + from;
+  const std::size_t size = text.size() - from;
+  std::size_t written = 0;
   std::size_t copied = 0;
-  for (std::size_t cr = FindByte(text.data(), text.size(), 0, '\r'); cr < text.size();) {
-    if (cr + 1 < text.size() && text[cr + 1] == '\n') {
-      out.append(text, copied, cr - copied);
-      out += '\t';
+  for (std::size_t cr = FindByte(source, size, 0, '\r'); cr < size;
+       cr = FindByte(source, size, cr + 1, '\r')) {
+    if (cr + 1 < size && source[cr + 1] == '\n') {
+      std::memmove(data + written, source + copied, cr - copied);
+      written += cr - copied;
+      data[written++] = '\t';
       copied = cr + 2;
     }
-    cr = FindByte(text.data(), text.size(), cr + 1, '\r');
   }
-  out.append(text, copied);
-  return out;
+  std::memmove(data + written, source + copied, size - copied);
+  text.resize(written + size - copied);
+}
+
+struct Header {
+  ResultLayout layout;
+  std::size_t end;  // the position after the marker
+};
+
+// Finds the marker; everything through its last byte goes, with any lines
+// before it.
+std::optional<Header> FindHeader(std::string_view text) {
+  static_assert(kThreeColumnMarker.size() == kFourColumnMarker.size());
+  std::size_t marker = FindMarker(text, kThreeColumnMarker);
+  if (marker != std::string_view::npos)
+    return Header{ResultLayout::ThreeColumn, marker + kThreeColumnMarker.size()};
+  marker = FindMarker(text, kFourColumnMarker);
+  if (marker != std::string_view::npos)
+    return Header{ResultLayout::FourColumn, marker + kFourColumnMarker.size()};
+  return std::nullopt;
 }
 
 // Clears Loading when Fill ends, also by an exception from a listener.
@@ -87,6 +110,26 @@ class LoadingScope {
  private:
   ResultSheet& sheet_;
 };
+
+// Writes the fields into the cells and returns where the rest of the body
+// starts.
+std::size_t FillFields(ResultSheet& sheet, const RecognisedDocument& document) {
+  const bool fourColumns = document.layout == ResultLayout::FourColumn;
+  std::string_view text = document.body;
+  LoadingScope loading(sheet);
+  for (int row = 0; row < kRowCount; ++row) {
+    for (ItemKind item : kAllItems) {
+      if (item == ItemKind::FirstSP && !fourColumns) {
+        // The older layout has no such column: the sheet shows the opened
+        // document only, so what the cell held before goes.
+        sheet.SetItem(row, item, Bytes());
+      } else {
+        sheet.SetItem(row, item, Bytes(TakeField(text)));
+      }
+    }
+  }
+  return document.body.size() - text.size();
+}
 
 }  // namespace
 
@@ -115,9 +158,10 @@ Bytes LoadDocumentText(std::string_view raw) {
   // Room for a line break every 32 bytes; more line breaks just grow it.
   out.reserve(size + size / 32 + 2);
 
-  // Only CR and LF bytes change. Each one found is either the second byte of a
-  // double-byte character (copied as it is) or a line break (written as
-  // CR LF, a CR LF pair counting once); the runs between are copied whole.
+  // Only CR and LF bytes can change. Each one found is either the second byte
+  // of a double-byte character or a line break. A CR LF pair stays as it is;
+  // a lone LF or CR is written as CR LF, and the bytes before it are copied
+  // in one piece. Text that already has CR LF line breaks is copied once.
   std::size_t copied = 0;  // text[copied, ...) is not written yet
   std::size_t floor = 0;   // a known character start: after the last CR or LF seen
   std::size_t nextLf = FindByte(text, size, 0, '\n');
@@ -127,10 +171,13 @@ Bytes LoadDocumentText(std::string_view raw) {
     if (pos >= size) break;
     std::size_t after = pos + 1;
     if (StartsCharacter(text, pos, floor)) {
-      if (text[pos] == '\r' && after < size && text[after] == '\n') ++after;
-      out.append(text + copied, pos - copied);
-      out += "\r\n";
-      copied = after;
+      if (text[pos] == '\r' && after < size && text[after] == '\n') {
+        ++after;
+      } else {
+        out.append(text + copied, pos - copied);
+        out.append("\r\n", 2);
+        copied = after;
+      }
     }
     floor = after;
     if (nextLf < after) nextLf = FindByte(text, size, after, '\n');
@@ -141,37 +188,27 @@ Bytes LoadDocumentText(std::string_view raw) {
 }
 
 std::optional<RecognisedDocument> RecogniseDocument(std::string_view normalised) {
-  static_assert(kThreeColumnMarker.size() == kFourColumnMarker.size());
-  ResultLayout layout = ResultLayout::ThreeColumn;
-  std::size_t marker = FindMarker(normalised, kThreeColumnMarker);
-  if (marker == std::string_view::npos) {
-    layout = ResultLayout::FourColumn;
-    marker = FindMarker(normalised, kFourColumnMarker);
-    if (marker == std::string_view::npos) return std::nullopt;
-  }
-  // Everything through the marker's last byte goes, with any lines before it.
-  return RecognisedDocument{layout,
-                            LineBreaksToTabs(normalised.substr(marker + kFourColumnMarker.size()))};
+  const auto header = FindHeader(normalised);
+  if (!header) return std::nullopt;
+  Bytes body(normalised.substr(header->end));
+  LineBreaksToTabs(body, 0);
+  return RecognisedDocument{header->layout, std::move(body)};
+}
+
+std::optional<RecognisedDocument> RecogniseDocument(Bytes&& normalised) {
+  const auto header = FindHeader(normalised);
+  if (!header) return std::nullopt;
+  LineBreaksToTabs(normalised, header->end);
+  return RecognisedDocument{header->layout, std::move(normalised)};
 }
 
 Bytes FillSheet(ResultSheet& sheet, const RecognisedDocument& document) {
-  const bool fourColumns = document.layout == ResultLayout::FourColumn;
-  std::string_view text = document.body;
-  {
-    LoadingScope loading(sheet);
-    for (int row = 0; row < kRowCount; ++row) {
-      for (ItemKind item : kAllItems) {
-        if (item == ItemKind::FirstSP && !fourColumns) {
-          // The older layout has no such column: the sheet shows the opened
-          // document only, so what the cell held before goes.
-          sheet.SetItem(row, item, Bytes());
-        } else {
-          sheet.SetItem(row, item, Bytes(TakeField(text)));
-        }
-      }
-    }
-  }
-  return Bytes(text);
+  return document.body.substr(FillFields(sheet, document));
+}
+
+Bytes FillSheet(ResultSheet& sheet, RecognisedDocument&& document) {
+  document.body.erase(0, FillFields(sheet, document));
+  return std::move(document.body);
 }
 
 }  // namespace kr

@@ -59,11 +59,16 @@ struct RecognisedDocument {
 // four-column marker, that starts on a character boundary of the loaded text.
 // Returns nullopt when there is neither (the text is not a result document).
 std::optional<RecognisedDocument> RecogniseDocument(std::string_view normalised);
+// The same, reusing the memory of the loaded text for the body: pass the
+// result of LoadDocumentText straight on, or std::move it.
+std::optional<RecognisedDocument> RecogniseDocument(Bytes&& normalised);
 
 // Fill: with Loading set, takes 3 (three-column) or 4 fields per row with
 // TakeField for the 71 rows; fields run on across rows, a cell that finds no
 // field is emptied, and a three-column document empties the FirstSP cells.
 // Returns the text left over, which becomes the common part.
 Bytes FillSheet(ResultSheet& sheet, const RecognisedDocument& document);
+// The same, reusing the memory of the body for the text left over.
+Bytes FillSheet(ResultSheet& sheet, RecognisedDocument&& document);
 
 }  // namespace kr

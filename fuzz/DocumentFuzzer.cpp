@@ -117,6 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(document->layout == expected->layout, "Recognise picks the same layout");
   Check(document->body == expected->body, "Recognise gives the same body");
   Check(document->body.find("\r\n") == Bytes::npos, "no CR LF left in the body");
+  auto reused = kr::RecogniseDocument(Bytes(loaded));
+  Check(reused && reused->layout == document->layout && reused->body == document->body,
+        "Recognise in place gives the same document");
 
   kr::ResultSheet sheet;
   for (int row = 0; row < kr::kRowCount; ++row)
@@ -140,6 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   Check(rest == text, "the rest is what the fields leave");
+  kr::ResultSheet other;
+  Check(kr::FillSheet(other, *std::move(reused)) == rest, "Fill in place leaves the same rest");
+  for (int row = 0; row < kr::kRowCount; ++row)
+    for (ItemKind item : kr::kAllItems)
+      Check(other.Item(row, item) == sheet.Item(row, item), "Fill in place gives the same cells");
 
   sheet.SetCommonPart(rest);
   const Bytes saved = kr::DocumentText(sheet);

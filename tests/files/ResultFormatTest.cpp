@@ -38,11 +38,23 @@ ResultSheet FilledSheet() {
 }
 
 // The reader's three steps, as the open command runs them. Returns the common
-// part, or nullopt when the text is no result document.
+// part, or nullopt when the text is no result document. The copying steps and
+// the ones that reuse their input's memory must read every document alike.
 std::optional<Bytes> Open(ResultSheet& sheet, std::string_view raw) {
-  const auto document = RecogniseDocument(LoadDocumentText(raw));
-  if (!document) return std::nullopt;
-  return FillSheet(sheet, *document);
+  const Bytes loaded = LoadDocumentText(raw);
+  const auto document = RecogniseDocument(std::string_view(loaded));
+  auto reused = RecogniseDocument(Bytes(loaded));
+  EXPECT_EQ(reused.has_value(), document.has_value());
+  if (!document || !reused) return std::nullopt;
+  EXPECT_EQ(reused->body, document->body);
+
+  ResultSheet other = sheet;
+  other.SetChangeListener({});
+  Bytes common = FillSheet(sheet, *document);
+  EXPECT_EQ(FillSheet(other, *std::move(reused)), common);
+  for (int row = 0; row < kRowCount; ++row)
+    for (ItemKind item : kAllItems) EXPECT_EQ(other.Item(row, item), sheet.Item(row, item));
+  return common;
 }
 
 void ExpectAllEmpty(const ResultSheet& sheet) {
@@ -243,11 +255,14 @@ TEST(ResultFormatRecognise, FindsMarkersOnCharacterBoundariesOnly) {
        "\x81\r\t"},
   };
   for (const auto& c : cases) {
-    const auto document = RecogniseDocument(LoadDocumentText(c.raw));
-    ASSERT_EQ(document.has_value(), c.layout.has_value()) << c.name;
-    if (!document) continue;
-    EXPECT_EQ(document->layout, *c.layout) << c.name;
-    EXPECT_EQ(document->body, c.body) << c.name;
+    const Bytes loaded = LoadDocumentText(c.raw);
+    for (const auto& document :
+         {RecogniseDocument(std::string_view(loaded)), RecogniseDocument(Bytes(loaded))}) {
+      ASSERT_EQ(document.has_value(), c.layout.has_value()) << c.name;
+      if (!document) continue;
+      EXPECT_EQ(document->layout, *c.layout) << c.name;
+      EXPECT_EQ(document->body, c.body) << c.name;
+    }
   }
 }
 
