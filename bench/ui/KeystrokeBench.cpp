@@ -1,0 +1,88 @@
+// A keystroke in a price cell, in-process with the real window: the key
+// event, the encoding and the sheet write, the average price and the
+// recolouring of the price cells, and then the repaint. Prints the median
+// and the 90th percentile; the goal is a median under 1 ms.
+//
+// Two cases, typing "5" and Backspace by turns behind row 0's price:
+// - typical: ten other rows hold 50, so the keystroke changes the average and
+//   row 0's own cell;
+// - worst: every price holds 100, so each keystroke toggles the colour of the
+//   70 other cells (row 0 alone is best with 1005, all are best with 100).
+//
+// Usage: bench_keystroke [keystrokes]
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "settings/MemoryPreferences.h"
+#include "ui/ItemCell.h"
+#include "ui/MainWindow.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
+  return values[index];
+}
+
+// Types into row 0's price cell; returns the median with the repaint.
+double Measure(const char* name, int otherRows, const char* price, int keystrokes) {
+  kr::MemoryPreferences preferences;
+  kr::ui::MainWindow window(preferences);
+  kr::Settings settings;
+  settings.ExecuteHighlight = true;
+  settings.Color = kr::RgbColor(255, 255, 0);
+  window.applySettings(settings);
+  for (int row = 0; row <= otherRows; ++row) window.writeItem(row, kr::ItemKind::Price, price);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return -1;
+
+  kr::ui::ItemCell* cell = window.cell(0, kr::ItemKind::Price);
+  cell->setFocus();
+  cell->end(false);
+  QApplication::processEvents();
+
+  std::vector<double> handled, painted;
+  for (int i = 0; i < keystrokes; ++i) {
+    const auto start = Clock::now();
+    QTest::keyClick(cell, i % 2 == 0 ? Qt::Key_5 : Qt::Key_Backspace);
+    const auto afterHandler = Clock::now();
+    QApplication::processEvents();  // the repaint of the changed cells
+    const auto afterPaint = Clock::now();
+    handled.push_back(std::chrono::duration<double, std::milli>(afterHandler - start).count());
+    painted.push_back(std::chrono::duration<double, std::milli>(afterPaint - start).count());
+  }
+  if (window.sheet().Item(0, kr::ItemKind::Price) != price) {
+    std::fprintf(stderr, "unexpected cell text after the run\n");
+    return -1;
+  }
+  std::printf("%s (%d keystrokes)\n", name, keystrokes);
+  std::printf("  through recalculation and recolouring: median %.3f ms, p90 %.3f ms\n",
+              Percentile(handled, 0.5), Percentile(handled, 0.9));
+  std::printf("  including the repaint:                 median %.3f ms, p90 %.3f ms\n",
+              Percentile(painted, 0.5), Percentile(painted, 0.9));
+  return Percentile(handled, 0.5);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  const int keystrokes = argc > 1 ? std::max(2, std::atoi(argv[1])) : 2000;
+
+  const double typical = Measure("typical keystroke: the average and one cell", 10, "50", keystrokes);
+  const double worst = Measure("worst keystroke: 70 cells change colour", kr::kRowCount - 1, "100",
+                               keystrokes);
+  if (typical < 0 || worst < 0) return 1;
+  std::printf("goal: median under 1 ms through recalculation and recolouring -> %s\n",
+              std::max(typical, worst) < 1.0 ? "met" : "NOT met");
+  return 0;
+}

@@ -1,0 +1,32 @@
+// For the start-up benchmark's child programs: once a window has painted for
+// the first time, print "painted" on standard output and end the process at
+// once (tearing down is not part of starting up).
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+class PaintedProbe : public QObject {
+ public:
+  explicit PaintedProbe(QObject* window) { window->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_) {
+      seen_ = true;
+      // After this event the whole window (children included) is painted.
+      QTimer::singleShot(0, [] {
+        std::fputs("painted\n", stdout);
+        std::fflush(stdout);
+        _exit(0);
+      });
+    }
+    return false;
+  }
+
+ private:
+  bool seen_ = false;
+};

@@ -1,0 +1,132 @@
+// Start-up to the shown, painted window and peak memory (RSS), Kanaroll
+// against a minimal Qt program that shows an empty window, measured in the
+// same run, rounds alternating. Prints medians and the ratios; the goal is
+// within 1.3x of the minimal program for both. A second reference, the same
+// window with one Japanese label, shows what the fonts alone cost.
+//
+// Usage: bench_startup [rounds]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Sample {
+  double millis = 0;
+  long peakKiB = 0;
+  bool ok = false;
+};
+
+// Runs a child program until it reports its painted window.
+Sample Run(const std::string& program, const char* argument = nullptr) {
+  Sample sample;
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return sample;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  // Qt's warnings about the headless platform would only clutter the figures.
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
+
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (spawned != 0) {
+    close(pipeFds[0]);
+    return sample;
+  }
+  std::string output;
+  char buffer[256];
+  ssize_t n;
+  while (output.find("painted") == std::string::npos &&
+         (n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    output.append(buffer, static_cast<std::size_t>(n));
+  const auto painted = std::chrono::steady_clock::now();
+  close(pipeFds[0]);
+
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  sample.millis = std::chrono::duration<double, std::milli>(painted - start).count();
+  sample.peakKiB = usage.ru_maxrss;
+  sample.ok = output.find("painted") != std::string::npos && WIFEXITED(status) &&
+              WEXITSTATUS(status) == 0;
+  return sample;
+}
+
+template <typename T>
+T Median(std::vector<T> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const std::string minimal = (dir / "startup_minimal").string();
+  const std::string kanaroll = (dir / "startup_kanaroll").string();
+
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Kanaroll reads and writes its preference file in a home of its own.
+  char home[] = "/tmp/kanaroll-bench-XXXXXX";
+  if (!mkdtemp(home)) return 1;
+  setenv("HOME", home, 1);
+  setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
+
+  // One unmeasured round loads the programs into the file cache.
+  if (!Run(minimal).ok || !Run(minimal, "text").ok || !Run(kanaroll).ok) {
+    std::fprintf(stderr, "a child program did not report its painted window\n");
+    std::filesystem::remove_all(home);
+    return 1;
+  }
+  std::vector<double> minimalMs, textMs, kanarollMs;
+  std::vector<long> minimalKiB, textKiB, kanarollKiB;
+  for (int i = 0; i < rounds; ++i) {
+    const Sample m = Run(minimal);
+    const Sample t = Run(minimal, "text");
+    const Sample k = Run(kanaroll);
+    if (!m.ok || !t.ok || !k.ok) {
+      std::fprintf(stderr, "a child program failed in round %d\n", i);
+      std::filesystem::remove_all(home);
+      return 1;
+    }
+    minimalMs.push_back(m.millis);
+    textMs.push_back(t.millis);
+    kanarollMs.push_back(k.millis);
+    minimalKiB.push_back(m.peakKiB);
+    textKiB.push_back(t.peakKiB);
+    kanarollKiB.push_back(k.peakKiB);
+  }
+  std::filesystem::remove_all(home);
+
+  const double mMs = Median(minimalMs), tMs = Median(textMs), kMs = Median(kanarollMs);
+  const long mKiB = Median(minimalKiB), tKiB = Median(textKiB), kKiB = Median(kanarollKiB);
+  const double timeRatio = kMs / mMs;
+  const double memoryRatio = static_cast<double>(kKiB) / static_cast<double>(mKiB);
+  std::printf("start-up to the painted window, median of %d rounds\n", rounds);
+  std::printf("  minimal Qt window:       %8.1f ms  peak RSS %7ld KiB\n", mMs, mKiB);
+  std::printf("  with one Japanese label: %8.1f ms  peak RSS %7ld KiB (%.2fx, %.2fx)\n", tMs,
+              tKiB, tMs / mMs, static_cast<double>(tKiB) / static_cast<double>(mKiB));
+  std::printf("  Kanaroll:                %8.1f ms  peak RSS %7ld KiB\n", kMs, kKiB);
+  std::printf("  ratio: time %.2fx, memory %.2fx (goal: at most 1.3x each) -> %s\n", timeRatio,
+              memoryRatio, timeRatio <= 1.3 && memoryRatio <= 1.3 ? "met" : "NOT met");
+  return 0;
+}
