@@ -116,16 +116,21 @@ class LoadingScope {
 std::size_t FillFields(ResultSheet& sheet, const RecognisedDocument& document) {
   const bool fourColumns = document.layout == ResultLayout::FourColumn;
   std::string_view text = document.body;
+  // Once no TAB is left every later field is empty, so a long rest without
+  // TABs is searched once, not once for each of the remaining cells.
+  bool tabsLeft = true;
   LoadingScope loading(sheet);
   for (int row = 0; row < kRowCount; ++row) {
     for (ItemKind item : kAllItems) {
-      if (item == ItemKind::FirstSP && !fourColumns) {
-        // The older layout has no such column: the sheet shows the opened
-        // document only, so what the cell held before goes.
-        sheet.SetItem(row, item, Bytes());
-      } else {
-        sheet.SetItem(row, item, Bytes(TakeField(text)));
+      std::string_view field;
+      // The older layout has no FirstSP column: the sheet shows the opened
+      // document only, so what those cells held before goes.
+      if (tabsLeft && (fourColumns || item != ItemKind::FirstSP)) {
+        const std::size_t before = text.size();
+        field = TakeField(text);
+        tabsLeft = text.size() != before;
       }
+      sheet.SetItem(row, item, Bytes(field));
     }
   }
   return document.body.size() - text.size();

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,8 +94,10 @@ class Fixtures {
     Fixture& fixture = fixtures_[size];
     fixture.sheet = MakeSheet(size);
     fixture.saved = kr::DocumentText(fixture.sheet);
+    // A random part keeps two runs at the same time apart.
     fixture.path = (std::filesystem::temp_directory_path() /
-                    ("kanaroll-bench-" + std::to_string(size) + ".kr"))
+                    ("kanaroll-bench-" + std::to_string(std::random_device{}()) + "-" +
+                     std::to_string(size) + ".kr"))
                        .string();
     WriteWholeFile(fixture.path, fixture.saved);
     return fixture;
