@@ -26,31 +26,29 @@ class FakeDialogs : public FileDialogs {
 
   Answer AskSaveChanges() override {
     log_.push_back("ask");
-    EXPECT_FALSE(answers.empty()) << "unexpected question";
-    if (answers.empty()) return Answer::Cancel;
-    Answer a = answers.front();
-    answers.pop_front();
-    return a;
+    return Next(answers, Answer::Cancel, "question");
   }
   std::optional<std::string> ChooseOpenFile(const std::string& initial) override {
     log_.push_back("open-dialog:" + initial);
-    EXPECT_FALSE(openChoices.empty()) << "unexpected open dialog";
-    if (openChoices.empty()) return std::nullopt;
-    auto c = openChoices.front();
-    openChoices.pop_front();
-    return c;
+    return Next(openChoices, std::optional<std::string>(), "open dialog");
   }
   std::optional<std::string> ChooseSaveFile(const std::string& initial) override {
     log_.push_back("save-dialog:" + initial);
-    EXPECT_FALSE(saveChoices.empty()) << "unexpected save dialog";
-    if (saveChoices.empty()) return std::nullopt;
-    auto c = saveChoices.front();
-    saveChoices.pop_front();
-    return c;
+    return Next(saveChoices, std::optional<std::string>(), "save dialog");
   }
   void ShowNotResultFile() override { log_.push_back("notice"); }
 
  private:
+  // The queued answer; an unexpected dialog fails the test and cancels.
+  template <typename T>
+  static T Next(std::deque<T>& queue, T cancel, const char* what) {
+    EXPECT_FALSE(queue.empty()) << "unexpected " << what;
+    if (queue.empty()) return cancel;
+    T next = queue.front();
+    queue.pop_front();
+    return next;
+  }
+
   Log& log_;
 };
 
