@@ -7,17 +7,20 @@
 # install into a private prefix checks that the MIME and desktop caches are
 # refreshed there.
 #
-# Usage: check-install.sh BUILD_DIR SOURCE_DIR VERSION APP_ID "ICON SIZES" HAS_PROGRAM
-#   HAS_PROGRAM is 1 when the build defines the kanaroll program.
+# Usage: check-install.sh BUILD_DIR SOURCE_DIR VERSION APP_ID "ICON SIZES" HAS_PROGRAM HAS_HELP
+#   HAS_PROGRAM is 1 when the build defines the kanaroll program, HAS_HELP is 1
+#   when it installs the help pages of SOURCE_DIR/help.
 # Exit status: 0 all checks passed, 1 a check failed, 77 nothing failed but a
 # part that the build does not have yet could not be checked (ctest: skipped).
 set -uo pipefail
 
-if [ $# -ne 6 ]; then
-  echo "usage: $0 BUILD_DIR SOURCE_DIR VERSION APP_ID \"ICON SIZES\" HAS_PROGRAM" >&2
+if [ $# -ne 7 ]; then
+  echo "usage: $0 BUILD_DIR SOURCE_DIR VERSION APP_ID \"ICON SIZES\" HAS_PROGRAM HAS_HELP" >&2
   exit 2
 fi
-build=$1 source=$2 version=$3 app_id=$4 sizes=$5 has_program=$6
+build=$1 source=$2 version=$3 app_id=$4 sizes=$5 has_program=$6 has_help=$7
+
+[ -n "${sizes// /}" ] || { echo "usage: no icon sizes given" >&2; exit 2; }
 
 failures=0
 skipped=()
@@ -143,9 +146,9 @@ if [ -s "$mime" ]; then
 fi
 
 # --- help pages ----------------------------------------------------------------
-if [ -f "$source/help/CMakeLists.txt" ]; then
+if [ "$has_help" = 1 ]; then
   html_count=$(find "$share" -name '*.html' -type f | wc -l)
-  if [ "$html_count" -gt 0 ]; then pass "$html_count help page(s) installed"; else fail "help/ exists but no HTML page was installed"; fi
+  if [ "$html_count" -gt 0 ]; then pass "$html_count help page(s) installed"; else fail "the build has help pages but installed no HTML page"; fi
   while IFS= read -r page; do
     [ -n "$(find "$share" -name "$(basename "$page")" -type f)" ] || fail "help page $(basename "$page") was not installed"
   done < <(find "$source/help" -name '*.html' -type f)
@@ -174,8 +177,9 @@ else
     fail "kanaroll --version printed '$out', expected the name Kanaroll and $version"
   else
     pass "kanaroll --version: $out"
+    # Answering --version is not a run: nothing is read from or written to the user's folders.
+    [ -z "$(ls -A "$home/config")" ] || fail "kanaroll --version wrote into the config folder: $(ls -A "$home/config")"
   fi
-  [ -z "$(ls -A "$home/config")" ] || fail "kanaroll --version wrote preferences: $(ls -A "$home/config")"
 fi
 
 # --- a direct install refreshes the caches under its prefix -------------------
