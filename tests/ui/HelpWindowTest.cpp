@@ -1,0 +1,182 @@
+// Where the help file is found, the help window showing the shipped file,
+// following its links, and the help text covering what players need.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "ui/HelpWindow.h"
+#include "ui/LinkOpener.h"
+#include "ui/Prompts.h"
+#include "ui/Version.h"
+
+namespace kr::ui {
+namespace {
+
+const QString kShippedHelp = QStringLiteral(KANAROLL_HELP_SOURCE);
+
+void Touch(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+QString ReadText(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return QString::fromUtf8(file.readAll());
+}
+
+TEST(HelpFile, BesideTheProgramFirstThenInstalledElseTheBareName) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString bin = root.filePath("bin");
+  const QString data = root.filePath("share/kanaroll/help");
+  const QString other = root.filePath("other");
+
+  // Nothing anywhere: the bare name, which cannot be opened.
+  EXPECT_EQ(FindHelpFile(bin + "/kanaroll", {data}), QStringLiteral("kanaroll.html"));
+  EXPECT_EQ(FindHelpFile(bin + "/kr.exe", {data}), QStringLiteral("kr.html"));
+
+  // Installed only.
+  Touch(data + "/kanaroll.html");
+  EXPECT_EQ(FindHelpFile(bin + "/kanaroll", {other, data}), data + "/kanaroll.html");
+
+  // Beside the program wins, named after the program.
+  Touch(bin + "/kanaroll.html");
+  Touch(bin + "/other.html");
+  EXPECT_EQ(FindHelpFile(bin + "/kanaroll", {data}), bin + "/kanaroll.html");
+  EXPECT_EQ(FindHelpFile(bin + "/other.exe", {data}), bin + "/other.html");
+  EXPECT_EQ(FindHelpFile(bin + "/kr.exe", {data}), data + "/kanaroll.html");
+
+  const struct {
+    const char* program;
+    const char* help;
+  } names[] = {{"/a/kanaroll", "/a/kanaroll.html"},
+               {"/a/kr.exe", "/a/kr.html"},
+               {"/a/kr.v2.EXE", "/a/kr.v2.html"},
+               {"/a.b/kanaroll", "/a.b/kanaroll.html"}};
+  for (const auto& n : names)
+    EXPECT_EQ(HelpFileBesideProgram(QString::fromLatin1(n.program)), QString::fromLatin1(n.help))
+        << n.program;
+}
+
+TEST(HelpFile, InstalledFoldersStartWithTheBuildTimeOneAndTheProgramsShare) {
+  const QStringList dirs = InstalledHelpDirs(QStringLiteral("/opt/kr/bin/kanaroll"));
+  ASSERT_GE(dirs.size(), 2);
+  EXPECT_EQ(dirs[0], QString::fromUtf8(kInstalledHelpDir));
+  EXPECT_TRUE(dirs.contains(QStringLiteral("/opt/kr/share/kanaroll/help")));
+}
+
+TEST(HelpFile, TheBuildPutsTheHelpBesideTheProgram) {
+  const QFileInfo beside(QStringLiteral(KANAROLL_HELP_BESIDE_PROGRAM));
+  const QString program = beside.absoluteDir().filePath(beside.completeBaseName());
+  EXPECT_EQ(FindHelpFile(program, {}), beside.absoluteFilePath());
+  EXPECT_EQ(ReadText(beside.absoluteFilePath()), ReadText(kShippedHelp));
+}
+
+TEST(HelpText, LinksResolveAndEveryCommandKeyAndPlaceIsExplained) {
+  const QString html = ReadText(kShippedHelp);
+  QSet<QString> anchors;
+  for (const auto& m : QRegularExpression(QStringLiteral("<a name=\"([^\"]+)\"")).globalMatch(html))
+    anchors.insert(m.captured(1));
+  int links = 0;
+  for (const auto& m : QRegularExpression(QStringLiteral("href=\"#([^\"]+)\"")).globalMatch(html)) {
+    ++links;
+    EXPECT_TRUE(anchors.contains(m.captured(1))) << m.captured(1).toStdString();
+  }
+  EXPECT_GT(links, 20);
+
+  const char* needed[] = {
+      // menus, commands and short-cuts
+      "開く(O)", "保存(S)", "名前を付けて保存(A)", "終了(X)", "クリップボードに結果をコピー(C)",
+      "共通部分入力・表示(K)", "マクロ互換モード(M)", "環境設定(E)", "目次(C)", "バージョン情報(A)",
+      "Ctrl+O", "Ctrl+S", "Ctrl+E", "F1", "F3", "F7", "F9",
+      // windows and settings
+      "共通部分", "配合", "だいたいの馬体重", "備考とか適当にメモる所", "強調表示を有効にする",
+      "万落ちまで", "強調表示色", "入力済みの項目", "価格入力済みの文字の項目", "項目入力ごとに自動保存",
+      "アの価格を入力して下さい",
+      // file format and preferences
+      ".kr", "シフトJIS", "~/.config/kanaroll/preferences.reg", "XDG_CONFIG_HOME",
+      "HKEY_CURRENT_USER\\software\\Hx\\KR", "--version", "--help",
+  };
+  for (const char* text : needed)
+    EXPECT_TRUE(html.contains(QString::fromUtf8(text))) << text;
+}
+
+class HelpWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prompts::reset();
+    Prompts::setRecording(true);
+    SetUrlHandler([this](const QUrl& url) { opened.push_back(url.toString()); });
+  }
+  void TearDown() override {
+    HelpWindow::Quit();
+    SetUrlHandler({});
+    Prompts::setRecording(false);
+    Prompts::reset();
+  }
+  std::vector<QString> opened;
+};
+
+TEST_F(HelpWindowTest, ShowsTheShippedFileAndFollowsItsLinks) {
+  QWidget owner;
+  HelpWindow::ShowContents(&owner, kShippedHelp);
+  HelpWindow* help = HelpWindow::Instance();
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(help->isWindow());
+  EXPECT_EQ(help->windowTitle(), QStringLiteral("Kanaroll ヘルプ"));
+  EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("マクロ互換モード")));
+  EXPECT_TRUE(Prompts::shown().isEmpty());
+
+  const QUrl inside = help->FollowLink(QUrl(QStringLiteral("#macro")));
+  EXPECT_EQ(inside.fragment(), QStringLiteral("macro"));
+  EXPECT_EQ(QFileInfo(inside.toLocalFile()).canonicalFilePath(), QFileInfo(kShippedHelp).canonicalFilePath());
+  emit help->anchorClicked(QUrl(QStringLiteral("#options")));
+  EXPECT_EQ(help->source().fragment(), QStringLiteral("options"));
+
+  // Web and mail links go to the desktop; anything else is ignored.
+  EXPECT_TRUE(help->FollowLink(QUrl(QStringLiteral("https://kanaroll.example.com/"))).isEmpty());
+  EXPECT_TRUE(help->FollowLink(QUrl(QStringLiteral("mailto:kanaroll@example.com"))).isEmpty());
+  EXPECT_TRUE(help->FollowLink(QUrl(QStringLiteral("javascript:alert(1)"))).isEmpty());
+  EXPECT_TRUE(help->FollowLink(QUrl(QStringLiteral("file:///etc/passwd"))).isEmpty());
+  EXPECT_TRUE(help->FollowLink(QUrl(QStringLiteral("../../../../etc/hostname"))).isEmpty());
+  EXPECT_EQ(opened, (std::vector<QString>{"https://kanaroll.example.com/", "mailto:kanaroll@example.com"}));
+
+  // One window: showing the contents again reuses it.
+  HelpWindow::ShowContents(&owner, kShippedHelp);
+  EXPECT_EQ(HelpWindow::Instance(), help);
+  EXPECT_EQ(owner.findChildren<HelpWindow*>().size(), 1);
+}
+
+TEST_F(HelpWindowTest, QuitClosesItAndTheOwnerTakesItAlong) {
+  HelpWindow::Quit();  // nothing open: nothing happens
+  {
+    QWidget owner;
+    HelpWindow::ShowContents(&owner, kShippedHelp);
+    ASSERT_TRUE(HelpWindow::Instance());
+    HelpWindow::Quit();
+    EXPECT_EQ(HelpWindow::Instance(), nullptr);
+    HelpWindow::ShowContents(&owner, kShippedHelp);
+    ASSERT_TRUE(HelpWindow::Instance());
+  }
+  EXPECT_EQ(HelpWindow::Instance(), nullptr);
+}
+
+TEST_F(HelpWindowTest, MissingHelpFileIsReported) {
+  HelpWindow::ShowContents(nullptr, QStringLiteral("kanaroll.html"));
+  EXPECT_EQ(HelpWindow::Instance(), nullptr);
+  ASSERT_EQ(Prompts::shown().size(), 1);
+  EXPECT_EQ(Prompts::shown()[0].kind, Prompts::Shown::Error);
+  EXPECT_EQ(Prompts::shown()[0].text, QStringLiteral("ヘルプファイル kanaroll.html が見つかりません."));
+}
+
+}  // namespace
+}  // namespace kr::ui
