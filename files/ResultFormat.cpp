@@ -1,5 +1,6 @@
 #include "files/ResultFormat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -155,40 +156,48 @@ Bytes DocumentText(const ResultSheet& sheet) {
 
 Bytes LoadDocumentText(std::string_view raw) {
   if (raw.size() > kMaxDocumentBytes) throw Error(std::string(kDocumentTooLargeMessage));
-  raw = raw.substr(0, FindByte(raw.data(), raw.size(), 0, '\0'));
 
   const char* text = raw.data();
-  const std::size_t size = raw.size();
+  std::size_t size = raw.size();  // shrinks to the first NUL once it is found
   Bytes out;
   // Room for a line break every 32 bytes; more line breaks just grow it.
   out.reserve(size + size / 32 + 2);
 
   // Only CR and LF bytes can change. Each one found is either the second byte
   // of a double-byte character or a line break. A CR LF pair stays as it is;
-  // a lone LF or CR is written as CR LF, and the bytes before it are copied
-  // in one piece. Text that already has CR LF line breaks is copied once.
+  // a lone LF or CR is written as CR LF. The text is walked in blocks that
+  // stay in the cache while they are searched for a NUL and for line breaks
+  // and copied, so a large document is read from memory once.
+  constexpr std::size_t kBlock = 64 * 1024;
   std::size_t copied = 0;  // text[copied, ...) is not written yet
   std::size_t floor = 0;   // a known character start: after the last CR or LF seen
-  std::size_t nextLf = FindByte(text, size, 0, '\n');
-  std::size_t nextCr = FindByte(text, size, 0, '\r');
-  while (true) {
-    const std::size_t pos = nextLf < nextCr ? nextLf : nextCr;
-    if (pos >= size) break;
-    std::size_t after = pos + 1;
-    if (StartsCharacter(text, pos, floor)) {
-      if (text[pos] == '\r' && after < size && text[after] == '\n') {
-        ++after;
-      } else {
-        out.append(text + copied, pos - copied);
-        out.append("\r\n", 2);
-        copied = after;
+  for (std::size_t start = 0; start < size;) {
+    std::size_t end = std::min(size, start + kBlock);
+    const std::size_t nul = FindByte(text, end, start, '\0');
+    if (nul < end) end = size = nul;  // the text ends at its first NUL
+    std::size_t nextLf = FindByte(text, end, floor, '\n');
+    std::size_t nextCr = FindByte(text, end, floor, '\r');
+    while (true) {
+      const std::size_t pos = nextLf < nextCr ? nextLf : nextCr;
+      if (pos >= end) break;
+      std::size_t after = pos + 1;
+      if (StartsCharacter(text, pos, floor)) {
+        // The LF of a pair may be the first byte of the next block.
+        if (text[pos] == '\r' && after < size && text[after] == '\n') {
+          ++after;
+        } else {
+          out.append(text + copied, pos - copied);
+          out.append("\r\n", 2);
+          copied = after;
+        }
       }
+      floor = after;
+      if (nextLf < after) nextLf = FindByte(text, end, after, '\n');
+      if (nextCr < after) nextCr = FindByte(text, end, after, '\r');
     }
-    floor = after;
-    if (nextLf < after) nextLf = FindByte(text, size, after, '\n');
-    if (nextCr < after) nextCr = FindByte(text, size, after, '\r');
+    out.append(text + copied, end - copied);
+    copied = start = end;
   }
-  out.append(text + copied, size - copied);
   return out;
 }
 

@@ -108,6 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Bytes loaded = kr::LoadDocumentText(raw);
   Check(loaded == ReferenceLoad(raw), "Load matches the reference");
+  // Load walks large texts in 64 KiB blocks: the same input across the first
+  // block edge must read alike. Plain ASCII in front changes nothing else.
+  static const Bytes kPadding(64 * 1024, 'a');
+  const std::string_view padding = std::string_view(kPadding).substr(size / 2);
+  Bytes padded;
+  padded.reserve(padding.size() + size);
+  padded.append(padding).append(raw);
+  const Bytes paddedLoaded = kr::LoadDocumentText(padded);
+  Check(std::string_view(paddedLoaded).substr(0, padding.size()) == padding &&
+            std::string_view(paddedLoaded).substr(padding.size()) == loaded,
+        "Load across a block edge");
   Check(kr::LoadDocumentText(loaded) == loaded, "Load is idempotent");
 
   const auto document = kr::RecogniseDocument(loaded);

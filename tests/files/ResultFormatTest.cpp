@@ -202,6 +202,31 @@ TEST(ResultFormatLoad, NormalisesLineBreaksAndStopsAtNul) {
   for (const auto& c : cases) EXPECT_EQ(LoadDocumentText(c.raw), c.loaded) << c.name;
 }
 
+TEST(ResultFormatLoad, SameRulesAcrossTheReadersBlocks) {
+  // The reader walks large texts in 64 KiB pieces; put each case across the
+  // first edge, which lies between byte 65535 and byte 65536.
+  const std::size_t edge = 64 * 1024;
+  struct EdgeCase {
+    const char* name;
+    std::size_t before;  // bytes of padding in front of the case
+    Bytes raw;
+    Bytes loaded;
+  };
+  const std::vector<EdgeCase> cases = {
+      {"cr lf pair split", edge - 1, "\r\nx", "\r\nx"},
+      {"lone cr at the end of a block", edge - 1, "\rx", "\r\nx"},
+      {"lf first in a block", edge, "\nx", "\r\nx"},
+      {"lead byte takes the lf behind the edge", edge - 1, "\x81\nx", "\x81\nx"},
+      {"run of lead bytes across the edge", edge - 2, "\x81\x81\x81\n\n", "\x81\x81\x81\n\r\n"},
+      {"nul first in a block", edge, "\0x\n"s, ""},
+      {"nul after the edge", edge - 1, "\r\n\n\0x"s, "\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    const Bytes padding(c.before, 'a');
+    EXPECT_EQ(LoadDocumentText(padding + c.raw), padding + c.loaded) << c.name;
+  }
+}
+
 TEST(ResultFormatLoad, LongRunsOfLeadBytesKeepTheirPairing) {
   const Bytes even(1 << 20, '\x81');
   EXPECT_EQ(LoadDocumentText(even + "\n"), even + "\r\n");
