@@ -267,7 +267,7 @@ PreferenceParseResult ParsePreferenceFile(std::string_view bytes) { return Parse
 std::string WritePreferenceFile(const PreferenceTree& tree) {
   std::string out(kHeader);
   out += '\n';
-  for (const auto& key : tree.Keys()) {
+  for (const auto& [folded, key] : tree.Keys()) {
     out += "\n[";
     out += kRoot;
     if (!key.path.empty()) {

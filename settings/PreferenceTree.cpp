@@ -40,15 +40,9 @@ std::string ChildPrefix(std::string_view folded) {
 
 }  // namespace
 
-std::vector<PreferenceTree::Key>::const_iterator PreferenceTree::LowerBound(
-    std::string_view folded) const {
-  return std::lower_bound(keys_.begin(), keys_.end(), folded,
-                          [](const Key& key, std::string_view f) { return key.folded < f; });
-}
-
 const PreferenceTree::Key* PreferenceTree::Find(std::string_view folded) const {
-  const auto it = LowerBound(folded);
-  return it != keys_.end() && it->folded == folded ? &*it : nullptr;
+  const auto it = keys_.find(folded);
+  return it == keys_.end() ? nullptr : &it->second;
 }
 
 PreferenceTree::Key* PreferenceTree::Find(std::string_view folded) {
@@ -58,8 +52,8 @@ PreferenceTree::Key* PreferenceTree::Find(std::string_view folded) {
 const PreferenceTree::Key* PreferenceTree::AtOrBelow(std::string_view folded) const {
   if (const Key* key = Find(folded)) return key;
   const std::string prefix = ChildPrefix(folded);
-  const auto it = LowerBound(prefix);
-  return it != keys_.end() && StartsWith(it->folded, prefix) ? &*it : nullptr;
+  const auto it = keys_.lower_bound(prefix);
+  return it != keys_.end() && StartsWith(it->first, prefix) ? &it->second : nullptr;
 }
 
 bool PreferenceTree::HasKey(std::string_view path) const {
@@ -78,9 +72,8 @@ PreferenceTree::Key& PreferenceTree::Insert(std::string_view path) {
   }
   Key key;
   key.path = JoinPath(parts, parts.size());
-  key.folded = FoldCase(key.path);
-  const auto at = keys_.begin() + (LowerBound(key.folded) - keys_.cbegin());
-  return *keys_.insert(at, std::move(key));
+  std::string folded = FoldCase(key.path);
+  return keys_.insert_or_assign(std::move(folded), std::move(key)).first->second;
 }
 
 bool PreferenceTree::AddKey(std::string_view path) {
@@ -115,9 +108,9 @@ std::vector<std::string> PreferenceTree::SubkeyNames(std::string_view path) cons
   const std::size_t depth = SplitPath(path).size();
   std::vector<std::string> names;
   std::set<std::string, std::less<>> seen;
-  for (auto it = LowerBound(prefix); it != keys_.end() && StartsWith(it->folded, prefix); ++it) {
-    if (it->path.empty()) continue;  // the root's own values
-    const auto name = SplitPath(it->path)[depth];
+  for (auto it = keys_.lower_bound(prefix); it != keys_.end() && StartsWith(it->first, prefix); ++it) {
+    if (it->second.path.empty()) continue;  // the root's own values
+    const auto name = SplitPath(it->second.path)[depth];
     if (seen.insert(FoldCase(name)).second) names.emplace_back(name);
   }
   return names;

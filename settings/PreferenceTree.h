@@ -25,11 +25,12 @@ class PreferenceTree {
   // `path` is from the root, components joined by backslashes ("" = root).
   struct Key {
     std::string path;
-    std::string folded;  // FoldCase(path), the order and the lookup
     std::vector<Value> values;
     std::map<std::string, std::size_t, std::less<>> index;  // folded name -> values
     friend bool operator==(const Key&, const Key&) = default;
   };
+  // Keyed by FoldCase(path), which gives the order and the lookup.
+  using KeyMap = std::map<std::string, Key, std::less<>>;
 
   // Whether the key exists, explicitly or as a parent. The root always does.
   bool HasKey(std::string_view path) const;
@@ -46,20 +47,19 @@ class PreferenceTree {
 
   // The explicit keys, ordered by their folded paths; values in the order
   // they were first written.
-  const std::vector<Key>& Keys() const { return keys_; }
+  const KeyMap& Keys() const { return keys_; }
   bool Empty() const { return keys_.empty(); }
 
   friend bool operator==(const PreferenceTree&, const PreferenceTree&) = default;
 
  private:
-  std::vector<Key>::const_iterator LowerBound(std::string_view folded) const;
   const Key* Find(std::string_view folded) const;
   Key* Find(std::string_view folded);
   // The first key that is `folded` or lies below it, or null.
   const Key* AtOrBelow(std::string_view folded) const;
   Key& Insert(std::string_view path);
 
-  std::vector<Key> keys_;
+  KeyMap keys_;
 };
 
 }  // namespace kr
