@@ -63,6 +63,9 @@ class RegistryKey : public PreferenceKey {
       // UTF-16 code units; an odd trailing byte cannot be a character.
       std::wstring wide(data.size() / 2, L'\0');
       std::memcpy(wide.data(), data.data(), wide.size() * 2);
+      // The store writes texts without a terminator, but the registry (or
+      // another program) may have added one.
+      if (!wide.empty() && wide.back() == L'\0') wide.pop_back();
       data = Narrow(wide);
     }
     return StoredValue{type, std::move(data)};

@@ -4,7 +4,9 @@
 // Names and texts cross the API as UTF-16 (the W functions): names and
 // kRegSz / kRegExpandSz data are converted from and to UTF-8, so texts that
 // an older ANSI program wrote read back as the same characters. A text that
-// is not well-formed UTF-8 cannot be stored and makes the write fail. Other
+// is not well-formed UTF-8 cannot be stored and makes the write fail. Texts
+// are written without a terminating NUL; one terminating NUL found on reading
+// (Wine adds it, other programs write it) is not part of the text. Other
 // types pass their bytes unchanged.
 #pragma once
 

@@ -135,6 +135,16 @@ class FailingWrites : public PreferenceBackend {
   std::string failingName_;
 };
 
+}  // namespace kr::test
+
+namespace kr {
+inline void PrintTo(const StoredValue& value, std::ostream* out) {
+  *out << "{type " << value.type << ", \"" << value.data << "\"}";
+}
+}  // namespace kr
+
+namespace kr::test {
+
 inline StoredValue Dword(std::uint32_t n) {
   std::string data(4, '\0');
   for (int i = 0; i < 4; ++i) data[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
