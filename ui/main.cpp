@@ -1,8 +1,13 @@
 // Kanaroll: the application entry.
+#include <iostream>
+
 #include "ui/Application.h"
+#include "ui/CommandLine.h"
 
 int main(int argc, char** argv) {
-  // --version and --help answer on the terminal here, before any window.
+  // --version and --help answer on the terminal, before any window (and
+  // without needing a display).
+  if (const auto code = kr::ui::HandleInfoArguments(argc, argv, std::cout)) return *code;
   kr::ui::Application app(argc, argv);
   app.createMainWindow();
   return app.exec();

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/ColorValues.h"
@@ -28,6 +29,9 @@ TEST_F(MainWindowTest, StartsEmptyWithTheCaptionAndTheFocusOnTheCopyButton) {
   EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_EQ(QApplication::focusWidget(), window->copyButton());
+  // Centred on the screen when first shown.
+  const QPoint offset = window->frameGeometry().center() - window->screen()->availableGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2);
   for (int row = 0; row < kRowCount; ++row)
     for (ItemKind item : kAllItems) EXPECT_TRUE(Cell(row, item)->text().isEmpty());
   EXPECT_TRUE(window->priceLabel()->text().isEmpty());
