@@ -26,8 +26,10 @@ std::optional<std::string> DocumentArgument(int argc, char** argv) {
 
 Application::Application(int& argc, char** argv) : argc_(argc), argv_(argv), app_(argc, argv) {
   argc_ = argc;  // without Qt's own options now
+  // The window class and the folder names follow the name. The title is not
+  // made the display name: the platform would append it to every window
+  // caption, which are "Kanaroll" and "Kanaroll  <file>" alone.
   QApplication::setApplicationName(QStringLiteral("Kanaroll"));
-  QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
   // The session's end query asks about unsaved changes; Cancel refuses it.
   QObject::connect(&app_, &QGuiApplication::commitDataRequest, &app_,
                    [this](QSessionManager& manager) {

@@ -14,9 +14,6 @@ namespace kr::ui {
 
 class MainWindow;
 
-// The caption of the error boxes and notices, and of the task-bar button.
-inline constexpr const char* kApplicationTitle = "DSPS用名前替え支援ツールKanaroll";
-
 // The document named on the command line: the first argument that is not an
 // option ("--" ends the options). Arguments are the bytes the process got
 // (the platform's own form of a path); argv[0] is the program.
@@ -25,7 +22,8 @@ std::optional<std::string> DocumentArgument(int argc, char** argv);
 class Application {
  public:
   // Creates the application object (which takes Qt's own options out of
-  // argv) and sets the application title.
+  // argv) and names the application. The application title, the caption of
+  // the error boxes and notices, is Prompts::applicationTitle().
   Application(int& argc, char** argv);
   ~Application();
 
