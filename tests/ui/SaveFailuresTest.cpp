@@ -1,6 +1,7 @@
 // Saving is atomic: every failed save leaves the previous file byte for byte,
 // shows its message and keeps Modified set. Real conditions where the system
 // lets them happen, and a write that fails part-way through a seam.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -74,17 +75,44 @@ class SaveFailuresTest : public MainWindowTest {
 };
 
 TEST_F(SaveFailuresTest, ReadOnlyFolder) {
-  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-  if (geteuid() == 0) {
-    // The superuser writes into any folder, so the condition cannot be made
-    // here; the part-way failure below covers the path regardless.
-    QFile probe(PathOf(QStringLiteral("probe")));
-    if (probe.open(QIODevice::WriteOnly)) {
-      probe.remove();
-      GTEST_SKIP() << "running as root: a read-only folder is still writable";
+  if (geteuid() != 0) {
+    ASSERT_TRUE(
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ExpectFailedSave(CannotCreate());
+    return;
+  }
+  // The superuser writes into any folder, so the save runs as an ordinary
+  // user in a child process: the folder is the superuser's and not writable
+  // for that user, while the document itself is writable for everyone.
+  const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                   QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                   QFileDevice::ExeOther;
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), all));
+  ASSERT_TRUE(QFile::setPermissions(docPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                 QFileDevice::ReadOther | QFileDevice::WriteOther));
+  const Bytes newBytes = DocumentText(Sheet());
+  const std::string expected = FormatMessage(kCannotCreateMessage, doc);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+    try {
+      QtDocumentFiles().WriteAll(doc, newBytes);
+      _exit(1);
+    } catch (const Error& e) {
+      _exit(e.what() == expected ? 0 : 2);
     }
   }
-  ExpectFailedSave(CannotCreate());
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot switch to an ordinary user here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save succeeded, 2: another message";
+  EXPECT_EQ(ReadFile(docPath), oldBytes);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("doc.kr")});
 }
 
 TEST_F(SaveFailuresTest, ReadOnlyFile) {
