@@ -16,6 +16,16 @@ QFont KanarollFont(int pixelSize) {
   return font;
 }
 
+void SetUpForm(QWidget* form, const char* name, const QString& caption, Border border, int width,
+               int height) {
+  form->setObjectName(QString::fromLatin1(name));
+  form->setWindowTitle(caption);
+  form->setWindowFlags((border == Border::ToolWindow ? Qt::Tool : Qt::Dialog) |
+                       Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  form->setFont(KanarollFont());
+  form->setFixedSize(width, height);
+}
+
 void CenterOnScreen(QWidget* window) {
   QScreen* screen = window->screen();
   if (!screen) screen = QGuiApplication::primaryScreen();

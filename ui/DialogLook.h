@@ -14,6 +14,15 @@ namespace kr::ui {
 // gothic the system has (IPA P Gothic on Debian).
 QFont KanarollFont(int pixelSize = 12);
 
+// The caption bar of a form: a fixed dialog border, or the small one of a
+// tool window; either way only the close box and no resizing.
+enum class Border { Dialog, ToolWindow };
+
+// Names a form, gives it its caption, border, fixed client size and the
+// Kanaroll font.
+void SetUpForm(QWidget* form, const char* name, const QString& caption, Border border, int width,
+               int height);
+
 // Moves a top-level window so that it stands in the middle of its screen.
 void CenterOnScreen(QWidget* window);
 

@@ -80,12 +80,7 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, i
 
 OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
     : QDialog(parent), settings_(settings), save_(std::move(save)) {
-  setObjectName(QStringLiteral("frmOption"));
-  setWindowTitle(QStringLiteral("環境設定"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setFont(KanarollFont());
-  setFixedSize(237, 237);
+  SetUpForm(this, "frmOption", QStringLiteral("環境設定"), Border::Dialog, 237, 237);
 
   auto* panel1 = Place(new QWidget(this), "Panel1", 0, 0, 237, 203);
   PageControl1 = Place(new QTabWidget(panel1), "PageControl1", 5, 5, 227, 193);

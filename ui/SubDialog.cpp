@@ -99,12 +99,7 @@ QString NotesForStore(const QString& shown) {
 }
 
 SubDialog::SubDialog(ResultSheet& sheet, QWidget* parent) : QDialog(parent), sheet_(sheet) {
-  setObjectName(QStringLiteral("frmSub"));
-  setWindowTitle(QStringLiteral("共通部分"));
-  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setFont(KanarollFont());
-  setFixedSize(472, 264);
+  SetUpForm(this, "frmSub", QStringLiteral("共通部分"), Border::ToolWindow, 472, 264);
 
   Label1 = PlaceLabel(new QLabel(QStringLiteral("配合"), this), "Label1", 8, 8, 24, 12);
   Edit1 = Place(new QLineEdit(this), "Edit1", 8, 24, 433, 20);

@@ -63,12 +63,7 @@ QLabel* RightEndedLabel(QLabel* label, const char* name, int left, int top, int 
 }  // namespace
 
 VersionDialog::VersionDialog(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("frmVer"));
-  setWindowTitle(QStringLiteral("バージョン情報"));
-  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setFont(KanarollFont());
-  setFixedSize(312, 213);
+  SetUpForm(this, "frmVer", QStringLiteral("バージョン情報"), Border::ToolWindow, 312, 213);
   QPalette silver = palette();
   silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
   setPalette(silver);
