@@ -137,8 +137,11 @@ OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
   connect(OKBtn, &QPushButton::clicked, this, &OptionDialog::OKBtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-  // Custom colours of the chooser last as long as this dialog.
-  for (int i = 0; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, Qt::white);
+  // Custom colours of the chooser last as long as this dialog. (Only changed
+  // entries are reset: Qt keeps custom colours in its own settings file once
+  // they have been set.)
+  for (int i = 0; i < QColorDialog::customCount(); ++i)
+    if (QColorDialog::customColor(i) != QColor(Qt::white)) QColorDialog::setCustomColor(i, Qt::white);
 
   // FormCreate, in this order; chkKakakuDone last, so that it couples chkDone.
   chkHighlight->setChecked(settings_.ExecuteHighlight);
