@@ -81,15 +81,15 @@ TEST_F(VersionDialogTest, LinksOpenHomePageIndexAndMail) {
 }
 
 TEST_F(VersionDialogTest, ShownModallyAndClosedWithEnter) {
-  QWidget* focus = nullptr;
+  // The dialog is gone once About1Click returns: note the focus by name.
+  QString focus;
   test::WhenModal([&](QWidget* w) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("バージョン情報"));
-    focus = w->focusWidget();
+    if (QWidget* f = w->focusWidget()) focus = f->objectName();
     QTest::keyClick(w, Qt::Key_Return);
   });
   VersionDialog::About1Click(nullptr);
-  ASSERT_TRUE(focus);
-  EXPECT_EQ(focus->objectName(), QStringLiteral("BitBtn1"));
+  EXPECT_EQ(focus, QStringLiteral("BitBtn1"));
   EXPECT_TRUE(opened.empty());
 }
 
