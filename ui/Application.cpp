@@ -1,6 +1,8 @@
 #include "ui/Application.h"
 
+#include <QLibraryInfo>
 #include <QSessionManager>
+#include <QTranslator>
 #include <cstring>
 
 #include "settings/MemoryPreferences.h"
@@ -30,6 +32,11 @@ Application::Application(int& argc, char** argv) : argc_(argc), argv_(argv), app
   // made the display name: the platform would append it to every window
   // caption, which are "Kanaroll" and "Kanaroll  <file>" alone.
   QApplication::setApplicationName(QStringLiteral("Kanaroll"));
+  // Every window of Kanaroll speaks Japanese; so do Qt's own dialogs (file
+  // and colour choosers) where the translations are installed.
+  auto* translator = new QTranslator(&app_);
+  if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
   // The session's end query asks about unsaved changes; Cancel refuses it.
   QObject::connect(&app_, &QGuiApplication::commitDataRequest, &app_,
                    [this](QSessionManager& manager) {
@@ -55,7 +62,7 @@ void Application::createMainWindow(PreferenceBackend* preferences) {
   }
   window_ = std::make_unique<MainWindow>(*preferences);
   window_->FormCreate(DocumentArgument(argc_, argv_));
-  // The common-part dialog is created here, hidden, when it arrives.
+  window_->createCommonPartDialog();
 }
 
 int Application::exec() {

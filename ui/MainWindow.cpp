@@ -21,9 +21,14 @@
 #include "ui/ColorValues.h"
 #include "ui/Cp932.h"
 #include "ui/ErrorBox.h"
+#include "ui/GuidedEntry.h"
+#include "ui/HelpWindow.h"
 #include "ui/ItemCell.h"
+#include "ui/OptionDialog.h"
 #include "ui/Prompts.h"
 #include "ui/QtDocumentFiles.h"
+#include "ui/SubDialog.h"
+#include "ui/VersionDialog.h"
 
 namespace kr::ui {
 
@@ -139,9 +144,6 @@ void MainWindow::buildStaticControls(QWidget* client) {
   connect(cmbClip_, &QPushButton::clicked, this, &MainWindow::cmbClipClick);
   connect(button1_, &QPushButton::clicked, this, &MainWindow::btnNacro);
   connect(btnMacro_, &QPushButton::clicked, this, &MainWindow::btnMacroClick);
-  // The common part and the guided entry arrive with their dialogs.
-  button1_->setEnabled(false);
-  btnMacro_->setEnabled(false);
 }
 
 void MainWindow::buildMenus() {
@@ -185,19 +187,19 @@ void MainWindow::buildMenus() {
            QKeySequence(Qt::Key_F7), &MainWindow::cmbClipClick);
   addSeparator(edit, "N3");
   addEntry(edit, "N2", QStringLiteral("共通部分入力・表示(&K)..."), QKeySequence(Qt::Key_F3),
-           &MainWindow::btnNacro, false);
+           &MainWindow::btnNacro);
   addEntry(edit, "N5", QStringLiteral("マクロ互換モード(&M)..."), QKeySequence(Qt::Key_F9),
-           &MainWindow::btnMacroClick, false);
+           &MainWindow::btnMacroClick);
 
   QMenu* options = addMenu("O1", QStringLiteral("設定(&O)"));
   addEntry(options, "E1", QStringLiteral("環境設定(&E)"), QKeySequence(Qt::CTRL | Qt::Key_E),
-           &MainWindow::E1Click, false);
+           &MainWindow::E1Click);
 
   QMenu* help = addMenu("Help1", QStringLiteral("ヘルプ(&H)"));
   addEntry(help, "Contents1", QStringLiteral("目次(&C)"), QKeySequence(Qt::Key_F1),
-           &MainWindow::Contents1Click, false);
+           &MainWindow::Contents1Click);
   addEntry(help, "About1", QStringLiteral("バージョン情報(&A)..."), QKeySequence(),
-           &MainWindow::About1Click, false);
+           &MainWindow::About1Click);
 }
 
 void MainWindow::buildGrid(QWidget* client) {
@@ -249,6 +251,7 @@ QAction* MainWindow::menuAction(const QString& name) const {
 
 void MainWindow::FormCreate(const std::optional<std::string>& document) {
   sheet_.SetModified(false);
+  helpFile_ = HelpFileOfThisProgram();
   // The grid was built with the window; no change event fired meanwhile.
   const bool read = RunCommand(this, [&] {
     PreferenceStore store(preferences_);
@@ -272,6 +275,7 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
 }
 
 void MainWindow::FormDestroy() {
+  HelpWindow::Quit();
   RunCommand(this, [&] {
     PreferenceStore store(preferences_);
     StoreRecentFiles(store, recentFiles_);
@@ -451,12 +455,34 @@ void MainWindow::cmbClipClick() {
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
-// --- commands that arrive with their dialogs ---------------------------------
+// --- the dialogs ---------------------------------------------------------------
 
-void MainWindow::btnNacro() {}
-void MainWindow::btnMacroClick() {}
-void MainWindow::E1Click() {}
-void MainWindow::Contents1Click() {}
-void MainWindow::About1Click() {}
+void MainWindow::createCommonPartDialog() {
+  if (!frmSub_) frmSub_ = new SubDialog(sheet_, this);
+}
+
+void MainWindow::btnNacro() {
+  createCommonPartDialog();
+  frmSub_->btnNacro();
+}
+
+void MainWindow::btnMacroClick() {
+  // The automatic save lets a failure escape, so that it ends the walk.
+  RunMacroMode(GuidedEntry{this, sheet_, settings_, [this] { Save(Sender::None); }});
+}
+
+void MainWindow::E1Click() {
+  OptionDialog::E1Click(
+      this, settings_,
+      [this](const Settings& chosen) {
+        PreferenceStore store(preferences_);
+        SaveSettings(store, chosen);
+      },
+      [this] { Edit1Change(false); }, [this] { paintPriceCells({}); });
+}
+
+void MainWindow::Contents1Click() { HelpWindow::ShowContents(this, helpFile_); }
+
+void MainWindow::About1Click() { VersionDialog::About1Click(this); }
 
 }  // namespace kr::ui

@@ -29,6 +29,7 @@ namespace kr::ui {
 
 class ItemCell;
 class QtFileDialogs;
+class SubDialog;
 
 class MainWindow : public QMainWindow, private DocumentView {
   Q_OBJECT
@@ -49,8 +50,12 @@ class MainWindow : public QMainWindow, private DocumentView {
   // `document` (the command line's) without a dialog. An error is shown in
   // the error box and skips the remaining steps; the window opens anyway.
   void FormCreate(const std::optional<std::string>& document);
-  // At the end of the run: stores the recent files.
+  // At the end of the run: closes the help window, stores the recent files.
   void FormDestroy();
+  // Creates the one common-part dialog of the run, hidden.
+  void createCommonPartDialog();
+  // The help file F1 opens, settled by FormCreate.
+  const QString& helpFile() const { return helpFile_; }
 
   // --- the document and the settings ---------------------------------------
   ResultSheet& sheet() { return sheet_; }
@@ -110,8 +115,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   // Copies the result text to the clipboard as Unicode text and as the exact
   // Shift-JIS bytes; Modified stays as it is.
   void cmbClipClick();
-  // The commands below arrive with their dialogs; their entries stay
-  // disabled until then.
+  // Shows the common-part dialog (created once, hidden between uses).
   void btnNacro();
   void btnMacroClick();
   void E1Click();
@@ -162,6 +166,9 @@ class MainWindow : public QMainWindow, private DocumentView {
   QMenu* file1_ = nullptr;
   QAction* n1_ = nullptr;
   QAction* n4_ = nullptr;
+
+  SubDialog* frmSub_ = nullptr;
+  QString helpFile_;
 
   bool centred_ = false;
   bool closeApproved_ = false;

@@ -1,6 +1,8 @@
 // Kanaroll: the application entry.
+#include <QGuiApplication>
 #include <iostream>
 
+#include "data/ApplicationIcon.h"
 #include "ui/Application.h"
 #include "ui/CommandLine.h"
 
@@ -9,6 +11,8 @@ int main(int argc, char** argv) {
   // without needing a display).
   if (const auto code = kr::ui::HandleInfoArguments(argc, argv, std::cout)) return *code;
   kr::ui::Application app(argc, argv);
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kr::ui::kDesktopFileId));
+  QGuiApplication::setWindowIcon(kr::ui::ApplicationIcon());
   app.createMainWindow();
   return app.exec();
 }

@@ -2,6 +2,7 @@
 // and the byte limits, the live averages and colours, menus and the copy.
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include <QScreen>
 
 #include "tests/ui/MainWindowFixture.h"
+#include "ui/HelpWindow.h"
 #include "ui/ColorValues.h"
 #include "ui/Cp932.h"
 
@@ -407,11 +409,11 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
       {"SaveAs1", "名前を付けて保存(&A)...", QKeySequence(), true},
       {"Exit1", "終了(&X)", QKeySequence(), true},
       {"mnuKekkacopy", "クリップボードに結果をコピー(&C)", QKeySequence(Qt::Key_F7), true},
-      {"N2", "共通部分入力・表示(&K)...", QKeySequence(Qt::Key_F3), false},
-      {"N5", "マクロ互換モード(&M)...", QKeySequence(Qt::Key_F9), false},
-      {"E1", "環境設定(&E)", QKeySequence(Qt::CTRL | Qt::Key_E), false},
-      {"Contents1", "目次(&C)", QKeySequence(Qt::Key_F1), false},
-      {"About1", "バージョン情報(&A)...", QKeySequence(), false},
+      {"N2", "共通部分入力・表示(&K)...", QKeySequence(Qt::Key_F3), true},
+      {"N5", "マクロ互換モード(&M)...", QKeySequence(Qt::Key_F9), true},
+      {"E1", "環境設定(&E)", QKeySequence(Qt::CTRL | Qt::Key_E), true},
+      {"Contents1", "目次(&C)", QKeySequence(Qt::Key_F1), true},
+      {"About1", "バージョン情報(&A)...", QKeySequence(), true},
   };
   for (const auto& e : entries) {
     SCOPED_TRACE(e.name);
@@ -475,6 +477,72 @@ TEST_F(MainWindowTest, SystemColourValuesMapToThePalette) {
   EXPECT_EQ(ToQColor(0x000000FFu, palette), QColor(255, 0, 0));
   EXPECT_EQ(ToQColor(0x00FF8000u, palette), QColor(0, 0x80, 0xFF));
   EXPECT_EQ(FromQColor(QColor(0, 0x80, 0xFF)), 0x00FF8000u);
+}
+
+}  // namespace
+}  // namespace kr::ui::test
+
+namespace kr::ui::test {
+namespace {
+
+// Each dialog command is reached from its short-cut or menu entry.
+TEST_F(MainWindowTest, ShortcutsOpenTheirDialogs) {
+  Start();
+  struct Case {
+    const char* what;
+    std::function<void()> trigger;
+    const char* title;
+  } cases[] = {
+      {"F3", [&] { QTest::keyClick(window.get(), Qt::Key_F3); }, "共通部分"},
+      {"Ctrl+E", [&] { QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier); }, "環境設定"},
+      {"About1", [&] { window->menuAction(QStringLiteral("About1"))->trigger(); }, "バージョン情報"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString title;
+    WhenModal([&](QWidget* w) {
+      title = w->windowTitle();
+      w->close();
+    });
+    c.trigger();
+    EXPECT_EQ(title, QString::fromUtf8(c.title));
+  }
+  // Closing the common-part dialog stored an empty common part.
+  EXPECT_EQ(Sheet().CommonPart(), "\t\t");
+  EXPECT_TRUE(Sheet().Modified());
+}
+
+TEST_F(MainWindowTest, F9WalksTheSheetThroughInputBoxes) {
+  Start();
+  Prompts::setNextInput(QStringLiteral("120"));
+  Prompts::setNextInput(std::nullopt);  // cancel at ア's grazing count
+  QTest::keyClick(window.get(), Qt::Key_F9);
+  const auto boxes = Shown(Prompts::Shown::InputBox);
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_EQ(boxes[0].caption, QStringLiteral("ア　価格"));
+  EXPECT_EQ(boxes[1].caption, QStringLiteral("ア　放牧耐え回数"));
+  EXPECT_EQ(Cell(0, ItemKind::Price)->text(), QStringLiteral("120"));
+  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("120"));
+}
+
+TEST_F(MainWindowTest, F1ShowsHelpAndTheEndClosesIt) {
+  // A help page beside this program, where the creation steps look first.
+  const QString beside = QFileInfo(QCoreApplication::applicationFilePath()).path() + "/" +
+                         QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".html";
+  {
+    QFile page(beside);
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><h1>Kanaroll</h1></body></html>");
+  }
+  Start();
+  EXPECT_EQ(window->helpFile(), beside);
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  QFile::remove(beside);
+  ASSERT_TRUE(HelpWindow::Instance());
+  EXPECT_TRUE(HelpWindow::Instance()->isVisible());
+  EXPECT_TRUE(Errors().isEmpty());
+  window->FormDestroy();
+  EXPECT_FALSE(HelpWindow::Instance() && HelpWindow::Instance()->isVisible());
 }
 
 }  // namespace
