@@ -169,8 +169,7 @@ else
         timeout 30 "$program" --version 2>&1 </dev/null)
   rc=$?
   if [ $rc -eq 124 ]; then
-    # The window opened instead of an answer: --version is not built yet.
-    skip "kanaroll ignored --version and kept running (killed after 30 s)"
+    fail "kanaroll --version did not answer and kept running (killed after 30 s)"
   elif [ $rc -ne 0 ]; then
     fail "kanaroll --version exited with $rc: $out"
   elif ! grep -qi 'kanaroll' <<<"$out" || ! grep -qF "$version" <<<"$out"; then
