@@ -1,5 +1,6 @@
 #include "ui/ItemCell.h"
 
+#include <QAction>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QValidator>
@@ -100,6 +101,19 @@ void ItemCell::onTextEdited(const QString& text) {
   }
   marks_ = CountMarks(this->text());
   emit edited(this, bytes_);
+}
+
+bool ItemCell::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* action : window()->findChildren<QAction*>()) {
+      if (action->isEnabled() && action->shortcut() == pressed) {
+        event->ignore();  // not ours: the short-cut map takes the key
+        return true;
+      }
+    }
+  }
+  return QLineEdit::event(event);
 }
 
 void ItemCell::keyPressEvent(QKeyEvent* event) {

@@ -51,6 +51,9 @@ class ItemCell : public QLineEdit {
   void edited(ItemCell* cell, const Bytes& bytes);
 
  protected:
+  // Lets the window's menu short-cuts win over the line edit's own bindings
+  // (Ctrl+E would otherwise move the cursor instead of opening the settings).
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
 

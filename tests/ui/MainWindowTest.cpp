@@ -494,7 +494,13 @@ TEST_F(MainWindowTest, ShortcutsOpenTheirDialogs) {
     const char* title;
   } cases[] = {
       {"F3", [&] { QTest::keyClick(window.get(), Qt::Key_F3); }, "共通部分"},
-      {"Ctrl+E", [&] { QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier); }, "環境設定"},
+      // Ctrl+E is also a line edit's "end of line": the menu wins in a cell.
+      {"Ctrl+E in a cell",
+       [&] {
+         Cell(4, ItemKind::Debut)->setFocus();
+         QTest::keyClick(Cell(4, ItemKind::Debut), Qt::Key_E, Qt::ControlModifier);
+       },
+       "環境設定"},
       {"About1", [&] { window->menuAction(QStringLiteral("About1"))->trigger(); }, "バージョン情報"},
   };
   for (const auto& c : cases) {
@@ -510,6 +516,27 @@ TEST_F(MainWindowTest, ShortcutsOpenTheirDialogs) {
   // Closing the common-part dialog stored an empty common part.
   EXPECT_EQ(Sheet().CommonPart(), "\t\t");
   EXPECT_TRUE(Sheet().Modified());
+}
+
+// A line edit claims keys of its own (on X11 Ctrl+E moves to the end of the
+// line); a short-cut of the window's must reach its command from a cell all
+// the same. Ctrl+A is claimed by every platform's line edit, so it shows the
+// rule on any platform.
+TEST_F(MainWindowTest, WindowShortcutsWinOverCellKeyBindings) {
+  Start();
+  auto* probe = new QAction(window.get());
+  probe->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  window->addAction(probe);
+  int triggered = 0;
+  QObject::connect(probe, &QAction::triggered, [&] { ++triggered; });
+  Cell(2, ItemKind::ST)->setFocus();
+  QTest::keyClick(Cell(2, ItemKind::ST), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(triggered, 1);
+  delete probe;
+  // Without such a short-cut the cell keeps its own binding.
+  window->writeItem(2, ItemKind::ST, "12");
+  QTest::keyClick(Cell(2, ItemKind::ST), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Cell(2, ItemKind::ST)->selectedText(), QStringLiteral("12"));
 }
 
 TEST_F(MainWindowTest, F9WalksTheSheetThroughInputBoxes) {
