@@ -63,14 +63,15 @@ void FileCommands::Open(Sender sender) {
 
   const std::string path = openFileName_;
   // One byte over the limit is enough for the reader to refuse the document.
-  const Bytes raw = files_.ReadAll(path, kMaxDocumentBytes + 1);
-  const Bytes text = LoadDocumentText(raw);
+  // The raw bytes go as soon as they are normalised, and the later steps
+  // work in place, so a large document is held about twice, not four times.
+  Bytes text = LoadDocumentText(files_.ReadAll(path, kMaxDocumentBytes + 1));
 
   // Before recognition: a file that is not a result document still heads
   // the recent list.
   view_.AddRecentFile(path);
 
-  const auto document = RecogniseDocument(text);
+  auto document = RecogniseDocument(std::move(text));
   if (!document) {
     dialogs_.ShowNotResultFile();
     return;
@@ -78,7 +79,7 @@ void FileCommands::Open(Sender sender) {
 
   sheet_.SetFileName(path);
   view_.SetCaption(DocumentCaption(path, style_));
-  Bytes rest = FillSheet(sheet_, *document);
+  Bytes rest = FillSheet(sheet_, *std::move(document));
   view_.RecalculateAfterOpen();
   sheet_.SetCommonPart(std::move(rest));
   sheet_.SetModified(false);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -57,7 +58,12 @@ std::optional<QString> RunFileDialog(QWidget* parent, FileDialogOptions& options
   dialog.setNameFilters(options.filters);
   if (!options.selectedFilter.isEmpty()) dialog.selectNameFilter(options.selectedFilter);
   dialog.setDefaultSuffix(options.defaultSuffix);
-  if (!options.initialPath.isEmpty()) dialog.selectFile(options.initialPath);
+  // With no name yet, start in the user's home rather than wherever the
+  // program happened to be started from.
+  if (!options.initialPath.isEmpty())
+    dialog.selectFile(options.initialPath);
+  else
+    dialog.setDirectory(QDir::homePath());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   options.selectedFilter = dialog.selectedNameFilter();
   return dialog.selectedFiles().constFirst();
