@@ -74,6 +74,8 @@ void ItemCell::showBytes(const Bytes& bytes) {
   const QString text = FromCp932(bytes_);
   marks_ = CountMarks(text);
   setText(text);
+  // A text longer than the narrow cell shows from its start, not its end.
+  setCursorPosition(0);
 }
 
 bool ItemCell::acceptsText(const QString& text) const {

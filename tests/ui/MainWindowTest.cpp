@@ -335,6 +335,7 @@ TEST_F(MainWindowTest, AnOverLongLoadedTextMayBeShortenedButNotLengthened) {
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "923458");
   // Once the sheet gives the cell a short text, the limit binds again.
   window->writeItem(0, ItemKind::Price, "5");
+  price->end(false);
   TypeText(price, QStringLiteral("6789"));
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "5678");
 }
@@ -537,6 +538,12 @@ TEST_F(MainWindowTest, WindowShortcutsWinOverCellKeyBindings) {
   window->writeItem(2, ItemKind::ST, "12");
   QTest::keyClick(Cell(2, ItemKind::ST), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Cell(2, ItemKind::ST)->selectedText(), QStringLiteral("12"));
+}
+
+TEST_F(MainWindowTest, PushedTextShowsFromItsStart) {
+  Start();
+  window->writeItem(0, ItemKind::Debut, "\x82\x53\x8C\x8E\x82\x50\x8F\x54");  // ４月１週
+  EXPECT_EQ(Cell(0, ItemKind::Debut)->cursorPosition(), 0);
 }
 
 TEST_F(MainWindowTest, F9WalksTheSheetThroughInputBoxes) {
