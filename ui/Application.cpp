@@ -62,7 +62,8 @@ void Application::createMainWindow(PreferenceBackend* preferences) {
   }
   window_ = std::make_unique<MainWindow>(*preferences);
   window_->FormCreate(DocumentArgument(argc_, argv_));
-  window_->createCommonPartDialog();
+  // The common-part dialog is made when first asked for (still one for the
+  // whole run): the window shows sooner.
 }
 
 int Application::exec() {

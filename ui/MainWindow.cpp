@@ -213,8 +213,7 @@ void MainWindow::buildGrid(QWidget* client) {
       auto* cell = new ItemCell(row, item, client);
       cell->setObjectName(Indexed(kCellArrays[i], row));
       cell->setGeometry(left + kCellPlaces[i].offset, top, kCellPlaces[i].width, kCellHeight);
-      connect(cell, &ItemCell::edited, this,
-              [this](ItemCell* c, const Bytes& bytes) { sheet_.SetItem(c->row(), c->item(), bytes); });
+      connect(cell, &ItemCell::edited, this, &MainWindow::onCellEdited);
       cells_[i][static_cast<std::size_t>(row)] = cell;
     }
 
@@ -315,6 +314,10 @@ bool MainWindow::approveSessionEnd() {
 
 void MainWindow::writeItem(int row, ItemKind item, Bytes text) {
   sheet_.SetItem(row, item, std::move(text));
+}
+
+void MainWindow::onCellEdited(ItemCell* cell, const Bytes& bytes) {
+  sheet_.SetItem(cell->row(), cell->item(), bytes);
 }
 
 void MainWindow::onSheetChanged(int row, ItemKind item) {

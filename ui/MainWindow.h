@@ -52,7 +52,8 @@ class MainWindow : public QMainWindow, private DocumentView {
   void FormCreate(const std::optional<std::string>& document);
   // At the end of the run: closes the help window, stores the recent files.
   void FormDestroy();
-  // Creates the one common-part dialog of the run, hidden.
+  // Creates the one common-part dialog of the run, hidden (btnNacro does so
+  // on its first use).
   void createCommonPartDialog();
   // The help file F1 opens, settled by FormCreate.
   const QString& helpFile() const { return helpFile_; }
@@ -137,6 +138,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   void buildGrid(QWidget* client);
   void makeFileCommands();
   void rebuildRecentMenu();
+  void onCellEdited(ItemCell* cell, const Bytes& bytes);
   void onSheetChanged(int row, ItemKind item);
   void paintPriceCells(const std::array<bool, kRowCount>& highlighted);
   void paintPriceCell(int row, bool highlighted);
