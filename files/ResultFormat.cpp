@@ -42,6 +42,58 @@ bool StartsCharacter(const char* text, std::size_t pos, std::size_t floor) {
   return (pos - start) % 2 == 0;
 }
 
+// The checks below look at every byte with plain compares, bitwise operators
+// and no early exit, so that the compiler can check many bytes at once.
+
+// Whether text[start, end) holds a CR that no LF follows or an LF that no CR
+// comes before, whatever the characters are; `size` is where the text ends.
+// The LF of a pair that the previous block ended is not lone when
+// `firstLfTaken`. With `crOnly`, LFs are not looked at.
+bool HasLoneBreak(const char* text, std::size_t start, std::size_t end, std::size_t size,
+                  bool firstLfTaken, bool crOnly) {
+  if (start >= end) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  unsigned char lone = 0;
+  if (crOnly) {
+    for (const unsigned char *p = bytes + start, *last = bytes + end - 1; p < last; ++p)
+      lone |= static_cast<unsigned char>((p[0] == '\r') & (p[1] != '\n'));
+  } else {
+    // A CR without an LF after it, or an LF without a CR before it.
+    for (const unsigned char *p = bytes + start, *last = bytes + end - 1; p < last; ++p)
+      lone |= static_cast<unsigned char>((p[0] == '\r') ^ (p[1] == '\n'));
+    if (text[start] == '\n' && !firstLfTaken) return true;
+  }
+  return lone != 0 || (text[end - 1] == '\r' && (end == size || text[end] != '\n'));
+}
+
+// Whether a CR of text[from, to) comes right after a byte that may be a lead
+// byte. from > 0.
+constexpr bool IsCrAfterLeadRange(const unsigned char* p) {
+  const unsigned char before = p[-1];
+  const bool lead = (static_cast<unsigned char>(before - 0x81) <= 0x9F - 0x81) |
+                    (static_cast<unsigned char>(before - 0xE0) <= 0xFC - 0xE0);
+  return (p[0] == '\r') & lead;
+}
+
+// The same for exactly kSpan bytes from `from`: a fixed count lets the
+// compiler check them without a loop around.
+template <std::size_t kSpan>
+bool HasCrAfterLeadRange(const char* text, std::size_t from) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text) + from;
+  unsigned char found = 0;
+  for (std::size_t i = 0; i < kSpan; ++i)
+    found |= static_cast<unsigned char>(IsCrAfterLeadRange(p + i));
+  return found != 0;
+}
+
+bool HasCrAfterLeadRange(const char* text, std::size_t from, std::size_t to) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  unsigned char found = 0;
+  for (const unsigned char *p = bytes + from, *last = bytes + to; p < last; ++p)
+    found |= static_cast<unsigned char>(IsCrAfterLeadRange(p));
+  return found != 0;
+}
+
 // The position of the next `byte` at or after `from`, or `size` if none.
 std::size_t FindByte(const char* text, std::size_t size, std::size_t from, char byte) {
   if (from >= size) return size;
@@ -49,55 +101,62 @@ std::size_t FindByte(const char* text, std::size_t size, std::size_t from, char 
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text) : size;
 }
 
-// The first occurrence of `marker` that starts on a character boundary.
-std::size_t FindMarker(std::string_view text, std::string_view marker) {
-  // Both markers hold CR and LF, which are no lead bytes, so the backward scan
-  // of StartsCharacter stops inside the previous match at the latest.
-  for (std::size_t from = 0;;) {
-    const std::size_t pos = text.find(marker, from);
-    if (pos == std::string_view::npos || StartsCharacter(text.data(), pos, 0)) return pos;
-    from = pos + 1;
-  }
+// Whether text[pos - 6, pos + 2) is `marker` starting on a character
+// boundary, for a CR LF pair at pos. Both markers are six single-byte
+// characters and CR LF, so the pair ends every occurrence of either.
+bool MarkerEndsAt(const char* text, std::size_t pos, std::size_t floor, std::string_view marker) {
+  constexpr std::size_t kLead = 6;
+  return pos >= kLead && text[pos - 1] == marker[kLead - 1] &&
+         std::memcmp(text + pos - kLead, marker.data(), kLead) == 0 &&
+         StartsCharacter(text, pos - kLead, std::min(floor, pos - kLead));
 }
 
-// Every CR LF pair of text[from, ...), from left to right, becomes one TAB,
-// and the result is moved to the front of `text`: one pass, in place, since
-// the writing position never overtakes the reading one.
-void LineBreaksToTabs(Bytes& text, std::size_t from) {
+// Finds the marker and turns every CR LF after it into one TAB, in a single
+// pass over the CR LF pairs, moving the body to the front of `text`. Until a
+// three-column marker turns up, the text after the first four-column marker
+// is converted on the chance that none does; a later three-column marker
+// still wins and just cuts more. Cutting at a marker never splits a pair, so
+// the converted rest of the text is the same from either marker. Leaves
+// `text` as it was when it holds neither marker.
+std::optional<ResultLayout> RecogniseInPlace(Bytes& text) {
+  static_assert(kThreeColumnMarker.size() == 8 && kFourColumnMarker.size() == 8);
   char* const data = text.data();
-  const char* const source = data + from;
-  const std::size_t size = text.size() - from;
-  std::size_t written = 0;
-  std::size_t copied = 0;
-  for (std::size_t cr = FindByte(source, size, 0, '\r'); cr < size;
-       cr = FindByte(source, size, cr + 1, '\r')) {
-    if (cr + 1 < size && source[cr + 1] == '\n') {
-      std::memmove(data + written, source + copied, cr - copied);
+  const std::size_t size = text.size();
+  std::optional<ResultLayout> layout;
+  bool final = false;       // a three-column marker has been found
+  std::size_t copied = 0;   // data[copied, ...) is not converted yet
+  std::size_t written = 0;  // the converted text is data[0, written)
+  std::size_t cut = 0;      // where the body starts in it
+  std::size_t floor = 0;    // a character start: after the last LF seen
+  for (std::size_t lf = FindByte(data, size, 1, '\n'); lf < size;
+       floor = lf + 1, lf = FindByte(data, size, lf + 1, '\n')) {
+    if (data[lf - 1] != '\r') continue;
+    const std::size_t cr = lf - 1;
+    // Looked for before the line moves down over the bytes before the pair.
+    const bool threeColumns = !final && MarkerEndsAt(data, cr, floor, kThreeColumnMarker);
+    const bool fourColumns =
+        !layout && !threeColumns && MarkerEndsAt(data, cr, floor, kFourColumnMarker);
+    if (layout) {
+      std::memmove(data + written, data + copied, cr - copied);
       written += cr - copied;
       data[written++] = '\t';
-      copied = cr + 2;
+      copied = lf + 1;
+    }
+    if (threeColumns) {
+      layout = ResultLayout::ThreeColumn;
+      final = true;
+      cut = written;
+      copied = lf + 1;
+    } else if (fourColumns) {
+      layout = ResultLayout::FourColumn;
+      copied = lf + 1;
     }
   }
-  std::memmove(data + written, source + copied, size - copied);
+  if (!layout) return std::nullopt;
+  std::memmove(data + written, data + copied, size - copied);
   text.resize(written + size - copied);
-}
-
-struct Header {
-  ResultLayout layout;
-  std::size_t end;  // the position after the marker
-};
-
-// Finds the marker; everything through its last byte goes, with any lines
-// before it.
-std::optional<Header> FindHeader(std::string_view text) {
-  static_assert(kThreeColumnMarker.size() == kFourColumnMarker.size());
-  std::size_t marker = FindMarker(text, kThreeColumnMarker);
-  if (marker != std::string_view::npos)
-    return Header{ResultLayout::ThreeColumn, marker + kThreeColumnMarker.size()};
-  marker = FindMarker(text, kFourColumnMarker);
-  if (marker != std::string_view::npos)
-    return Header{ResultLayout::FourColumn, marker + kFourColumnMarker.size()};
-  return std::nullopt;
+  text.erase(0, cut);
+  return layout;
 }
 
 // Clears Loading when Fill ends, also by an exception from a listener.
@@ -171,29 +230,69 @@ Bytes LoadDocumentText(std::string_view raw) {
   constexpr std::size_t kBlock = 64 * 1024;
   std::size_t copied = 0;  // text[copied, ...) is not written yet
   std::size_t floor = 0;   // a known character start: after the last CR or LF seen
+  // Writes a CR LF for the lone line break at pos.
+  const auto breakLine = [&](std::size_t pos) {
+    out.append(text + copied, pos - copied);
+    out.append("\r\n", 2);
+    copied = pos + 1;
+  };
   for (std::size_t start = 0; start < size;) {
     std::size_t end = std::min(size, start + kBlock);
     const std::size_t nul = FindByte(text, end, start, '\0');
     if (nul < end) end = size = nul;  // the text ends at its first NUL
-    std::size_t nextLf = FindByte(text, end, floor, '\n');
-    std::size_t nextCr = FindByte(text, end, floor, '\r');
-    while (true) {
-      const std::size_t pos = nextLf < nextCr ? nextLf : nextCr;
-      if (pos >= end) break;
-      std::size_t after = pos + 1;
-      if (StartsCharacter(text, pos, floor)) {
-        // The LF of a pair may be the first byte of the next block.
-        if (text[pos] == '\r' && after < size && text[after] == '\n') {
-          ++after;
-        } else {
-          out.append(text + copied, pos - copied);
-          out.append("\r\n", 2);
-          copied = after;
+    if (start == end) break;
+    if (!HasLoneBreak(text, start, end, size, floor > start, false)) {
+      // Every CR and LF here is in a CR LF pair, which stays unless its CR
+      // ends a double-byte character. Only a CR right after a byte that may
+      // be a lead byte can, and a quick look rules that out for most runs
+      // of kChunk bytes, so most lines are never looked at one by one.
+      constexpr std::size_t kChunk = 64;
+      for (std::size_t from = std::max<std::size_t>(start, 1); from < end; from += kChunk) {
+        const std::size_t to = std::min(end, from + kChunk);
+        if (to - from == kChunk ? !HasCrAfterLeadRange<kChunk>(text, from)
+                                : !HasCrAfterLeadRange(text, from, to))
+          continue;
+        for (std::size_t cr = FindByte(text, to, from, '\r'); cr < to;
+             cr = FindByte(text, to, cr + 1, '\r')) {
+          // Then the LF after it is a line break of its own; one that starts
+          // the next block is left to that block.
+          if (cr + 1 < end && !StartsCharacter(text, cr, floor)) breakLine(cr + 1);
         }
       }
-      floor = after;
-      if (nextLf < after) nextLf = FindByte(text, end, after, '\n');
-      if (nextCr < after) nextCr = FindByte(text, end, after, '\r');
+      // A CR that ends the block has its LF at the start of the next one.
+      if (text[end - 1] == '\r') floor = StartsCharacter(text, end - 1, floor) ? end + 1 : end;
+    } else if (HasLoneBreak(text, start, end, size, floor > start, true)) {
+      // Line breaks before the block are all handled.
+      std::size_t nextLf = FindByte(text, end, std::max(floor, start), '\n');
+      std::size_t nextCr = FindByte(text, end, std::max(floor, start), '\r');
+      while (true) {
+        const std::size_t pos = nextLf < nextCr ? nextLf : nextCr;
+        if (pos >= end) break;
+        std::size_t after = pos + 1;
+        if (StartsCharacter(text, pos, floor)) {
+          // The LF of a pair may be the first byte of the next block.
+          if (text[pos] == '\r' && after < size && text[after] == '\n') ++after;
+          else breakLine(pos);
+        }
+        floor = after;
+        if (nextLf < after) nextLf = FindByte(text, end, after, '\n');
+        if (nextCr < after) nextCr = FindByte(text, end, after, '\r');
+      }
+    } else {
+      // Every CR here is followed by an LF, so finding the LFs finds every
+      // line break: one search per line, not two.
+      for (std::size_t lf = FindByte(text, end, std::max(floor, start), '\n'); lf < end;
+           lf = FindByte(text, end, lf + 1, '\n')) {
+        const bool afterCr = lf > floor && text[lf - 1] == '\r';
+        // A CR LF pair whose CR starts a character stays; an LF after a CR
+        // that ends a double-byte character is a line break of its own.
+        if (afterCr ? !StartsCharacter(text, lf - 1, floor) : StartsCharacter(text, lf, floor))
+          breakLine(lf);
+        floor = lf + 1;
+      }
+      // A CR that ends the block has its LF at the start of the next one.
+      if (end > floor && text[end - 1] == '\r')
+        floor = StartsCharacter(text, end - 1, floor) ? end + 1 : end;
     }
     out.append(text + copied, end - copied);
     copied = start = end;
@@ -202,18 +301,13 @@ Bytes LoadDocumentText(std::string_view raw) {
 }
 
 std::optional<RecognisedDocument> RecogniseDocument(std::string_view normalised) {
-  const auto header = FindHeader(normalised);
-  if (!header) return std::nullopt;
-  Bytes body(normalised.substr(header->end));
-  LineBreaksToTabs(body, 0);
-  return RecognisedDocument{header->layout, std::move(body)};
+  return RecogniseDocument(Bytes(normalised));
 }
 
 std::optional<RecognisedDocument> RecogniseDocument(Bytes&& normalised) {
-  const auto header = FindHeader(normalised);
-  if (!header) return std::nullopt;
-  LineBreaksToTabs(normalised, header->end);
-  return RecognisedDocument{header->layout, std::move(normalised)};
+  const auto layout = RecogniseInPlace(normalised);
+  if (!layout) return std::nullopt;
+  return RecognisedDocument{*layout, std::move(normalised)};
 }
 
 Bytes FillSheet(ResultSheet& sheet, const RecognisedDocument& document) {

@@ -227,6 +227,32 @@ TEST(ResultFormatLoad, SameRulesAcrossTheReadersBlocks) {
   }
 }
 
+TEST(ResultFormatLoad, CrLfTextReadAloneAndInPlace) {
+  // A text whose line breaks are all CR LF is checked many bytes at a time;
+  // only a CR after a possible lead byte is looked at closely. Put each case
+  // at every place around the first 64-byte steps and the first block edge.
+  const std::vector<LoadCase> cases = {
+      {"lead byte takes the cr", "\x81\r\n", "\x81\r\r\n"},
+      {"pair of lead bytes, then cr lf", "\x81\x81\r\n", "\x81\x81\r\n"},
+      {"trail byte in lead range", "\x95\x9F\r\n", "\x95\x9F\r\n"},
+      {"three lead bytes, cr is second byte", "\x81\x81\x81\r\n", "\x81\x81\x81\r\r\n"},
+      {"half-width kana is single", "\xC3\r\n", "\xC3\r\n"},
+      {"lines of double-byte letters", "\x83\x81\x83\x82\r\n\x83\x41\r\n",
+       "\x83\x81\x83\x82\r\n\x83\x41\r\n"},
+  };
+  const std::size_t edge = 64 * 1024;
+  std::vector<std::size_t> places;
+  for (std::size_t before = 0; before < 140; ++before) places.push_back(before);
+  for (std::size_t before = edge - 8; before < edge + 2; ++before) places.push_back(before);
+  for (const auto& c : cases) {
+    for (const std::size_t before : places) {
+      const Bytes padding = "x\r\n" + Bytes(before, 'a');
+      EXPECT_EQ(LoadDocumentText(padding + c.raw + "b\r\n"), padding + c.loaded + "b\r\n")
+          << c.name << " after " << before;
+    }
+  }
+}
+
 TEST(ResultFormatLoad, LongRunsOfLeadBytesKeepTheirPairing) {
   const Bytes even(1 << 20, '\x81');
   EXPECT_EQ(LoadDocumentText(even + "\n"), even + "\r\n");
@@ -278,6 +304,15 @@ TEST(ResultFormatRecognise, FindsMarkersOnCharacterBoundariesOnly) {
       {"marker behind a nul is gone", "x\0"s + kHeader, std::nullopt, ""},
       {"cr after a lead byte is no line break", kHeader + "\x81\r\n", ResultLayout::FourColumn,
        "\x81\r\t"},
+      {"three-column marker after two lead bytes, behind a header",
+       kHeader + "1\n\x81\x81" + kDebut + "\nrest\n", ResultLayout::ThreeColumn, "rest\t"},
+      {"three-column marker on a trail byte, behind a header",
+       kHeader + "1\n\x81\x81\x81" + kDebut + "\nrest", ResultLayout::FourColumn,
+       "1\t\x81\x81\x81" + kDebut + "\trest"},
+      {"three-column marker after long lines and lead bytes",
+       kHeader + Bytes(40, 'n') + "\n" + Bytes(30, 'm') + "\n\x83\x81\x83\x81" + kDebut +
+           "\nrest",
+       ResultLayout::ThreeColumn, "rest"},
   };
   for (const auto& c : cases) {
     const Bytes loaded = LoadDocumentText(c.raw);
