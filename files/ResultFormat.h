@@ -28,11 +28,6 @@ inline constexpr std::string_view kThreeColumnMarker{"\xC3\xDE\xCB\xDE\xAD\xB0\r
 // "SPｺﾒﾝﾄ" CR LF: ends the header line of the four-column layout.
 inline constexpr std::string_view kFourColumnMarker{"SP\xBA\xD2\xDD\xC4\r\n", 8};
 
-// Whether a byte starts a double-byte Shift-JIS character.
-constexpr bool IsLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 // The header line and one line per row (price TAB st TAB debut TAB firstsp),
 // each ending in LF. This is also the clipboard text.
 Bytes ResultText(const ResultSheet& sheet);

@@ -36,6 +36,11 @@ enum class ItemKind { Price = 0, ST = 1, Debut = 2, FirstSP = 3 };
 inline constexpr std::array<ItemKind, kItemCount> kAllItems{
     ItemKind::Price, ItemKind::ST, ItemKind::Debut, ItemKind::FirstSP};
 
+// Whether a byte starts a double-byte Shift-JIS character.
+constexpr bool IsLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 // The letter of a row, as its two Shift-JIS bytes.
 constexpr std::string_view LetterOf(int row) {
   return Letters.substr(static_cast<std::size_t>(row) * 2, 2);

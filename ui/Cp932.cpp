@@ -3,13 +3,13 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "sheet/Constants.h"
+
 namespace kr::ui {
 
 namespace {
 
 constexpr const char* kCodec = "windows-31j";
-
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Decodes one run of non-ASCII characters (starting on a character boundary).
 QString DecodeRun(std::string_view run, bool* error) {
