@@ -63,15 +63,14 @@ void FileCommands::Open(Sender sender) {
 
   const std::string path = openFileName_;
   // One byte over the limit is enough for the reader to refuse the document.
-  // The raw bytes go as soon as they are normalised, and the later steps
-  // work in place, so a large document is held about twice, not four times.
-  Bytes text = LoadDocumentText(files_.ReadAll(path, kMaxDocumentBytes + 1));
+  // The raw bytes go as soon as the body has been read from them, and Fill
+  // works in place, so a large document is held about twice, not four times.
+  auto document = ReadDocument(files_.ReadAll(path, kMaxDocumentBytes + 1));
 
-  // Before recognition: a file that is not a result document still heads
-  // the recent list.
+  // Before the document is checked: a file that is not a result document
+  // still heads the recent list.
   view_.AddRecentFile(path);
 
-  auto document = RecogniseDocument(std::move(text));
   if (!document) {
     dialogs_.ShowNotResultFile();
     return;

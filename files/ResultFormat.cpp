@@ -1,6 +1,8 @@
 #include "files/ResultFormat.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -42,6 +44,41 @@ bool StartsCharacter(const char* text, std::size_t pos, std::size_t floor) {
   return (pos - start) % 2 == 0;
 }
 
+// The lead-range bytes of eight bytes in a word: the top bit of each such byte
+// set, the rest clear. Bytes 0x81-0x9F and 0xE0-0xFC are, without the top
+// bit, 0x01-0x1F and 0x60-0x7C; a byte compare is a subtraction in the
+// byte's own eight bits, which never borrows from the next byte.
+constexpr std::uint64_t LeadRangeBytes(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  const std::uint64_t low = word & ~kHigh;
+  const auto atLeast = [&](std::uint64_t bound) { return ((low | kHigh) - bound * kOnes) & kHigh; };
+  const std::uint64_t inRange =
+      (atLeast(0x01) & ~atLeast(0x20)) | (atLeast(0x60) & ~atLeast(0x7D));
+  return word & kHigh & inRange;
+}
+
+// StartsCharacter, eight bytes at a time. The run of lead-range bytes before a
+// line break is mostly short but its length varies from line to line; this
+// finds its start without a byte-by-byte loop.
+bool StartsCharacterFast(const char* text, std::size_t pos, std::size_t floor) {
+  // Most lines end in a byte that cannot be a lead byte.
+  if (pos == floor || !IsLeadByte(static_cast<unsigned char>(text[pos - 1]))) return true;
+  std::size_t start = pos;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (start >= floor + 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text + start - 8, sizeof word);
+      // The byte right before `start` is the top one.
+      const std::uint64_t notLead = ~LeadRangeBytes(word) & 0x8080808080808080u;
+      if (notLead != 0) return (pos - start + std::countl_zero(notLead) / 8) % 2 == 0;
+      start -= 8;
+    }
+  }
+  // Whole words of lead-range bytes pair up among themselves.
+  return StartsCharacter(text, start, floor);
+}
+
 // The checks below look at every byte with plain compares, bitwise operators
 // and no early exit, so that the compiler can check many bytes at once.
 
@@ -64,6 +101,18 @@ bool HasLoneBreak(const char* text, std::size_t start, std::size_t end, std::siz
     if (text[start] == '\n' && !firstLfTaken) return true;
   }
   return lone != 0 || (text[end - 1] == '\r' && (end == size || text[end] != '\n'));
+}
+
+// Whether text[start, end) holds a NUL or a CR that no LF follows; `size` is
+// where the text ends. One look at each byte, for the common case of neither.
+bool HasNulOrLoneCr(const char* text, std::size_t start, std::size_t end, std::size_t size) {
+  if (start >= end) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  unsigned char found = 0;
+  for (const unsigned char *p = bytes + start, *last = bytes + end - 1; p < last; ++p)
+    found |= static_cast<unsigned char>((p[0] == 0) | ((p[0] == '\r') & (p[1] != '\n')));
+  const char last = text[end - 1];
+  return found != 0 || last == '\0' || (last == '\r' && (end == size || text[end] != '\n'));
 }
 
 // Whether a CR of text[from, to) comes right after a byte that may be a lead
@@ -99,6 +148,29 @@ std::size_t FindByte(const char* text, std::size_t size, std::size_t from, char 
   if (from >= size) return size;
   const void* hit = std::memchr(text + from, byte, size - from);
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text) : size;
+}
+
+// Calls lineBreak(pos, after) for each line break text[pos, after) of the
+// block text[start, end): a CR LF pair, a lone CR or a lone LF that starts a
+// character. The LF of a pair may be the first byte of the next block. Line
+// breaks before `floor` are handled already; moves `floor` on.
+template <typename LineBreak>
+void WalkLineBreaks(const char* text, std::size_t start, std::size_t end, std::size_t size,
+                    std::size_t& floor, LineBreak&& lineBreak) {
+  std::size_t nextLf = FindByte(text, end, std::max(floor, start), '\n');
+  std::size_t nextCr = FindByte(text, end, std::max(floor, start), '\r');
+  while (true) {
+    const std::size_t pos = nextLf < nextCr ? nextLf : nextCr;
+    if (pos >= end) break;
+    std::size_t after = pos + 1;
+    if (StartsCharacter(text, pos, floor)) {
+      if (text[pos] == '\r' && after < size && text[after] == '\n') ++after;
+      lineBreak(pos, after);
+    }
+    floor = after;
+    if (nextLf < after) nextLf = FindByte(text, end, after, '\n');
+    if (nextCr < after) nextCr = FindByte(text, end, after, '\r');
+  }
 }
 
 // Whether text[pos - 6, pos + 2) is `marker` starting on a character
@@ -262,22 +334,10 @@ Bytes LoadDocumentText(std::string_view raw) {
       // A CR that ends the block has its LF at the start of the next one.
       if (text[end - 1] == '\r') floor = StartsCharacter(text, end - 1, floor) ? end + 1 : end;
     } else if (HasLoneBreak(text, start, end, size, floor > start, true)) {
-      // Line breaks before the block are all handled.
-      std::size_t nextLf = FindByte(text, end, std::max(floor, start), '\n');
-      std::size_t nextCr = FindByte(text, end, std::max(floor, start), '\r');
-      while (true) {
-        const std::size_t pos = nextLf < nextCr ? nextLf : nextCr;
-        if (pos >= end) break;
-        std::size_t after = pos + 1;
-        if (StartsCharacter(text, pos, floor)) {
-          // The LF of a pair may be the first byte of the next block.
-          if (text[pos] == '\r' && after < size && text[after] == '\n') ++after;
-          else breakLine(pos);
-        }
-        floor = after;
-        if (nextLf < after) nextLf = FindByte(text, end, after, '\n');
-        if (nextCr < after) nextCr = FindByte(text, end, after, '\r');
-      }
+      // A CR LF pair stays as it is.
+      WalkLineBreaks(text, start, end, size, floor, [&](std::size_t pos, std::size_t after) {
+        if (after == pos + 1) breakLine(pos);
+      });
     } else {
       // Every CR here is followed by an LF, so finding the LFs finds every
       // line break: one search per line, not two.
@@ -298,6 +358,93 @@ Bytes LoadDocumentText(std::string_view raw) {
     copied = start = end;
   }
   return out;
+}
+
+std::optional<RecognisedDocument> ReadDocument(std::string_view raw) {
+  if (raw.size() > kMaxDocumentBytes) throw Error(std::string(kDocumentTooLargeMessage));
+
+  const char* text = raw.data();
+  std::size_t size = raw.size();  // shrinks to the first NUL once it is found
+  std::optional<ResultLayout> layout;
+  bool final = false;      // a three-column marker has been found
+  Bytes body;              // the body so far, once a marker has been found
+  std::size_t copied = 0;  // text[copied, ...) is not in the body yet
+  std::size_t floor = 0;   // a known character start: after the last CR or LF seen
+
+  // The line break text[at, after), which starts a character and becomes
+  // CR LF on load. Until a three-column marker has been found, the line it
+  // ends may be a marker. The text after a four-column marker goes into the
+  // body on the chance that no three-column marker follows; one that does
+  // starts the body afresh.
+  const auto lineBreak = [&](std::size_t at, std::size_t after) {
+    // Both markers end in a byte that is rare at the end of a line: a quick
+    // look at it rules most lines out.
+    if (!final && at > 0 &&
+        (text[at - 1] == kThreeColumnMarker[5] || (!layout && text[at - 1] == kFourColumnMarker[5]))) {
+      if (MarkerEndsAt(text, at, floor, kThreeColumnMarker)) {
+        if (!layout) body.reserve(size - after);
+        body.clear();
+        layout = ResultLayout::ThreeColumn;
+        final = true;
+        copied = after;
+        return;
+      }
+      if (!layout && MarkerEndsAt(text, at, floor, kFourColumnMarker)) {
+        body.reserve(size - after);
+        layout = ResultLayout::FourColumn;
+        copied = after;
+        return;
+      }
+    }
+    if (!layout) return;
+    // The line and the first byte of its line break, which becomes the TAB.
+    body.append(text + copied, at + 1 - copied);
+    body.back() = '\t';
+    copied = after;
+  };
+
+  // The text is walked in blocks that stay in the cache while they are
+  // searched for a NUL and for line breaks and copied.
+  constexpr std::size_t kBlock = 64 * 1024;
+  for (std::size_t start = 0; start < size;) {
+    std::size_t end = std::min(size, start + kBlock);
+    bool loneCr = false;
+    if (HasNulOrLoneCr(text, start, end, size)) {
+      const std::size_t nul = FindByte(text, end, start, '\0');
+      if (nul < end) end = size = nul;  // the text ends at its first NUL
+      if (start == end) break;
+      loneCr = HasLoneBreak(text, start, end, size, floor > start, true);
+    }
+    if (loneCr) {
+      WalkLineBreaks(text, start, end, size, floor, lineBreak);
+    } else {
+      // Every CR here is followed by an LF, so finding the LFs finds every
+      // line break: one search per line, not two.
+      for (std::size_t lf = FindByte(text, end, std::max(floor, start), '\n'); lf < end;
+           lf = FindByte(text, end, lf + 1, '\n')) {
+        // A CR LF pair whose CR starts a character is one line break; an LF
+        // after a CR that ends a double-byte character is one of its own.
+        if (lf > floor && text[lf - 1] == '\r' && StartsCharacterFast(text, lf - 1, floor))
+          lineBreak(lf - 1, lf + 1);
+        else if (StartsCharacterFast(text, lf, floor))
+          lineBreak(lf, lf + 1);
+        floor = lf + 1;
+      }
+      // A CR that ends the block has its LF at the start of the next one.
+      if (end > floor && text[end - 1] == '\r') {
+        if (StartsCharacter(text, end - 1, floor)) {
+          lineBreak(end - 1, end + 1);
+          floor = end + 1;
+        } else {
+          floor = end;
+        }
+      }
+    }
+    start = end;
+  }
+  if (!layout) return std::nullopt;
+  body.append(text + copied, size - copied);
+  return RecognisedDocument{*layout, std::move(body)};
 }
 
 std::optional<RecognisedDocument> RecogniseDocument(std::string_view normalised) {

@@ -58,6 +58,11 @@ std::optional<RecognisedDocument> RecogniseDocument(std::string_view normalised)
 // result of LoadDocumentText straight on, or std::move it.
 std::optional<RecognisedDocument> RecogniseDocument(Bytes&& normalised);
 
+// Load and Recognise in one pass over the raw bytes: the same result as
+// RecogniseDocument(LoadDocumentText(raw)) for every input, without building
+// the loaded text. Throws like LoadDocumentText.
+std::optional<RecognisedDocument> ReadDocument(std::string_view raw);
+
 // Fill: with Loading set, takes 3 (three-column) or 4 fields per row with
 // TakeField for the 71 rows; fields run on across rows, a cell that finds no
 // field is emptied, and a three-column document empties the FirstSP cells.

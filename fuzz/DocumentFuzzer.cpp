@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes through the document reader (Load, Recognise, Fill)
-// and the writer, and checks them against a plain character-by-character
+// Feeds arbitrary bytes through the document reader (Load, Recognise, Fill,
+// and the one-pass Read) and the writer, and checks them against a plain character-by-character
 // reading of the same rules and against the format's invariants.
 #include <cstddef>
 #include <cstdint>
@@ -124,6 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto document = kr::RecogniseDocument(loaded);
   const auto expected = ReferenceRecognise(loaded);
   Check(document.has_value() == expected.has_value(), "Recognise finds the same marker");
+  // The one-pass reader, alone and across the first block edge.
+  for (const std::string_view input : {raw, std::string_view(padded)}) {
+    const auto read = kr::ReadDocument(input);
+    const auto stepwise = input.data() == raw.data()
+                              ? document
+                              : kr::RecogniseDocument(std::string_view(paddedLoaded));
+    Check(read.has_value() == stepwise.has_value(), "Read finds the same marker");
+    if (!read) continue;
+    Check(read->layout == stepwise->layout, "Read picks the same layout");
+    Check(read->body == stepwise->body, "Read gives the same body");
+  }
   if (!document) return 0;
   Check(document->layout == expected->layout, "Recognise picks the same layout");
   Check(document->body == expected->body, "Recognise gives the same body");

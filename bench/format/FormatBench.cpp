@@ -112,9 +112,19 @@ Fixtures& AllFixtures() {
   return fixtures;
 }
 
-// The reader's three steps, as the open command runs them, each passing its
-// result straight on.
+// What the open command does: read the document in one pass, then fill.
 void OpenDocument(std::string_view raw) {
+  kr::ResultSheet sheet;
+  auto document = kr::ReadDocument(raw);
+  if (!document) throw std::runtime_error("benchmark document not recognised");
+  Bytes common = kr::FillSheet(sheet, *std::move(document));
+  benchmark::DoNotOptimize(common.data());
+  benchmark::DoNotOptimize(sheet);
+}
+
+// The reader's three separate steps, each passing its result straight on,
+// for comparison.
+void OpenDocumentInSteps(std::string_view raw) {
   kr::ResultSheet sheet;
   auto document = kr::RecogniseDocument(kr::LoadDocumentText(raw));
   if (!document) throw std::runtime_error("benchmark document not recognised");
@@ -130,6 +140,12 @@ void SetBytes(benchmark::State& state, std::size_t size) {
 void Open(benchmark::State& state, std::size_t size) {
   const Fixture& fixture = AllFixtures().Get(size);
   for (auto _ : state) OpenDocument(fixture.saved);
+  SetBytes(state, fixture.saved.size());
+}
+
+void OpenInSteps(benchmark::State& state, std::size_t size) {
+  const Fixture& fixture = AllFixtures().Get(size);
+  for (auto _ : state) OpenDocumentInSteps(fixture.saved);
   SetBytes(state, fixture.saved.size());
 }
 
@@ -221,7 +237,8 @@ int main(int argc, char** argv) {
 #endif
   using Function = void (*)(benchmark::State&, std::size_t);
   const std::pair<const char*, Function> kinds[] = {
-      {"open", Open},   {"open_file", OpenFromFile}, {"write", Write},
+      {"open", Open},   {"open_steps", OpenInSteps}, {"open_file", OpenFromFile},
+      {"write", Write},
       {"floor", Floor}, {"memchr", Memchr},
   };
   for (const Size& size : kSizes) {
@@ -241,6 +258,8 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("16 MiB open from file / floor (file + memchr)", "open_file/16MiB",
                       "floor/16MiB", 4);
   reporter.PrintRatio("16 MiB open in memory / floor (file + memchr)", "open/16MiB",
+                      "floor/16MiB", 4);
+  reporter.PrintRatio("16 MiB open in steps / floor (file + memchr)", "open_steps/16MiB",
                       "floor/16MiB", 4);
   reporter.PrintRatio("16 MiB open / 1 MiB open", "open/16MiB", "open/1MiB", 20);
   reporter.PrintRatio("16 MiB open from file / 1 MiB open from file", "open_file/16MiB",

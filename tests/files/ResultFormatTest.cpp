@@ -44,9 +44,15 @@ std::optional<Bytes> Open(ResultSheet& sheet, std::string_view raw) {
   const Bytes loaded = LoadDocumentText(raw);
   const auto document = RecogniseDocument(std::string_view(loaded));
   auto reused = RecogniseDocument(Bytes(loaded));
+  const auto read = ReadDocument(raw);
   EXPECT_EQ(reused.has_value(), document.has_value());
+  EXPECT_EQ(read.has_value(), document.has_value());
   if (!document || !reused) return std::nullopt;
   EXPECT_EQ(reused->body, document->body);
+  if (read) {
+    EXPECT_EQ(read->layout, document->layout);
+    EXPECT_EQ(read->body, document->body);
+  }
 
   ResultSheet other = sheet;
   other.SetChangeListener({});
@@ -323,7 +329,80 @@ TEST(ResultFormatRecognise, FindsMarkersOnCharacterBoundariesOnly) {
       EXPECT_EQ(document->layout, *c.layout) << c.name;
       EXPECT_EQ(document->body, c.body) << c.name;
     }
+    const auto read = ReadDocument(c.raw);
+    ASSERT_EQ(read.has_value(), c.layout.has_value()) << c.name;
+    if (!read) continue;
+    EXPECT_EQ(read->layout, *c.layout) << c.name;
+    EXPECT_EQ(read->body, c.body) << c.name;
   }
+}
+
+// ---- Load and Recognise in one pass ------------------------------------------
+
+TEST(ResultFormatRead, SameDocumentAsLoadThenRecognise) {
+  const Bytes fourLf = "SP\xBA\xD2\xDD\xC4\n"s;
+  const std::vector<RecogniseCase> cases = {
+      {"three-column marker ended by a lone cr", "t\n" + kDebut + "\r1\r2", ResultLayout::ThreeColumn,
+       "1\t2"},
+      {"three-column marker ended by a lone lf", kDebut + "\n1\n\n", ResultLayout::ThreeColumn,
+       "1\t\t"},
+      {"four-column marker ended by a lone cr", "SP\xBA\xD2\xDD\xC4\rx\r\ny",
+       ResultLayout::FourColumn, "x\ty"},
+      {"lf cr after a marker is two breaks", fourLf + "\rx", ResultLayout::FourColumn, "\tx"},
+      {"three-column marker after a four-column one", fourLf + "a\r\nb " + kDebut + "\rc\nd",
+       ResultLayout::ThreeColumn, "c\td"},
+      {"first three-column marker wins", kDebut + "\n1\n" + fourLf + kDebut + "\r\n2",
+       ResultLayout::ThreeColumn, "1\t" + fourLf.substr(0, 6) + "\t" + kDebut + "\t2"},
+      {"marker without a line break", fourLf + kDebut, ResultLayout::FourColumn, kDebut},
+      {"lead byte takes the lf", fourLf + "\x81\nx\n", ResultLayout::FourColumn, "\x81\nx\t"},
+      {"lead byte takes the cr, lf breaks", fourLf + "\x81\r\nx", ResultLayout::FourColumn,
+       "\x81\r\tx"},
+      {"lead byte takes a lone cr", fourLf + "\x81\rx\r", ResultLayout::FourColumn,
+       "\x81\rx\t"},
+      {"pair of lead bytes, then cr lf", fourLf + "\x81\x81\r\nx", ResultLayout::FourColumn,
+       "\x81\x81\tx"},
+      {"marker on a trail byte before a lone cr", "\x81" + kDebut + "\r" + fourLf + "x",
+       ResultLayout::FourColumn, "x"},
+      {"nul ends the body", fourLf + "a\nb\0c\n"s, ResultLayout::FourColumn, "a\tb"},
+      {"nul after a lead byte", fourLf + "a\x81\0\n"s, ResultLayout::FourColumn, "a\x81"},
+      {"nul cuts the marker's line break", "SP\xBA\xD2\xDD\xC4\0\n"s, std::nullopt, ""},
+      {"three-column marker behind a nul", fourLf + "x\0"s + kDebut + "\n", ResultLayout::FourColumn,
+       "x"},
+      {"lone lead byte at the end", fourLf + "a\x81", ResultLayout::FourColumn, "a\x81"},
+  };
+  // Each case alone and across the first 64 KiB block edge, behind padding
+  // that ends in each kind of line break.
+  const std::size_t edge = 64 * 1024;
+  for (const auto& c : cases) {
+    for (const Bytes& padEnd : {""s, "\n"s, "\r"s, "\r\n"s}) {
+      for (std::size_t before : {std::size_t{0}, edge - 9, edge - 5, edge - 2, edge - 1, edge}) {
+        const Bytes padding = before == 0 ? Bytes() : Bytes(before - padEnd.size(), 'a') + padEnd;
+        const Bytes raw = padding + c.raw;
+        const auto read = ReadDocument(raw);
+        const auto expected = RecogniseDocument(LoadDocumentText(raw));
+        ASSERT_EQ(read.has_value(), c.layout.has_value()) << c.name << " after " << before;
+        ASSERT_EQ(expected.has_value(), c.layout.has_value()) << c.name << " after " << before;
+        if (!read) continue;
+        EXPECT_EQ(read->layout, *c.layout) << c.name << " after " << before;
+        EXPECT_EQ(read->body, c.body) << c.name << " after " << before;
+        EXPECT_EQ(expected->body, c.body) << c.name << " after " << before;
+      }
+    }
+  }
+}
+
+TEST(ResultFormatRead, TooLargeInputIsRefusedWithMessage) {
+  Bytes raw = kHeader + Bytes(kMaxDocumentBytes + 1 - kHeader.size(), 'a');
+  try {
+    ReadDocument(raw);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), kDocumentTooLargeMessage);
+  }
+  raw.pop_back();
+  const auto document = ReadDocument(raw);
+  ASSERT_TRUE(document.has_value());
+  EXPECT_EQ(document->body.size(), kMaxDocumentBytes - kHeader.size());
 }
 
 TEST(ResultFormatRecognise, UnrecognisedTextChangesNothing) {
