@@ -101,6 +101,14 @@ struct BackendNames {
   }
 };
 
+// A test that runs once for each backend of AllBackends.
+template <typename Env>
+class BackendTest : public ::testing::Test {
+ protected:
+  PreferenceBackend& backend() { return env_.backend; }
+  Env env_;
+};
+
 // Wraps a backend so that writes of one value name fail, the way a full disk
 // or a denied registry write would.
 class FailingWrites : public PreferenceBackend {

@@ -9,11 +9,7 @@ namespace kr::test {
 namespace {
 
 template <typename Env>
-class PreferenceStoreTest : public ::testing::Test {
- protected:
-  PreferenceBackend& backend() { return env_.backend; }
-  Env env_;
-};
+using PreferenceStoreTest = BackendTest<Env>;
 TYPED_TEST_SUITE(PreferenceStoreTest, AllBackends, BackendNames);
 
 // The message of the kr::Error that `op` throws, or "" when it throws none.

@@ -15,11 +15,7 @@ constexpr const char* kMacro = "software\\Hx\\KR\\Macro";
 constexpr const char* kSkip = "software\\Hx\\KR\\Macro\\Skip";
 
 template <typename Env>
-class SettingsStoreTest : public ::testing::Test {
- protected:
-  PreferenceBackend& backend() { return env_.backend; }
-  Env env_;
-};
+using SettingsStoreTest = BackendTest<Env>;
 TYPED_TEST_SUITE(SettingsStoreTest, AllBackends, BackendNames);
 
 struct Planted {
