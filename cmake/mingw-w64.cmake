@@ -1,18 +1,18 @@
 # Cross-build for 64-bit Windows with MinGW-w64 (Debian g++-mingw-w64-x86-64-posix).
-# The platform-free core, the registry preference store and their tests are
-# built this way and run under Wine (wine64) as the cross-compiling emulator.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+# The program, its tests and the core are built this way and the tests run
+# under Wine (wine64) as the cross-compiling emulator.
+#
+# KANAROLL_WINDOWS_QT: the static Qt for Windows that scripts/windows-qt.sh
+# built; without it only the platform-free core and the registry store build.
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-toolchain.cmake)
 
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+if(KANAROLL_WINDOWS_QT)
+  # Qt's packages live outside the MinGW root; its tools are the host's.
+  list(PREPEND CMAKE_FIND_ROOT_PATH ${KANAROLL_WINDOWS_QT})
+  set(QT_HOST_PATH /usr CACHE PATH "Host Qt for moc, rcc and uic")
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "Host Qt's CMake packages")
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KANAROLL_WINDOWS_QT)
 
 # Link libstdc++, libgcc and winpthread into every executable, so Wine never
 # has to look for the compiler's DLLs.

@@ -11,16 +11,10 @@ std::string_view NamePart(std::string_view path, PathStyle style) {
     if (slash != std::string_view::npos) start = slash + 1;
     return path.substr(start);
   }
-  // Walk by characters so that the second byte of a double-byte character
-  // (which may be 0x5C, the backslash) is never taken for a separator.
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (IsLeadByte(byte)) {
-      ++i;
-      continue;
-    }
-    if (byte == '\\' || byte == ':') start = i + 1;
-  }
+  // A Windows path is UTF-8 here, whose multi-byte characters hold no ASCII
+  // bytes, so every backslash or colon byte is a separator.
+  const auto separator = path.find_last_of("\\:");
+  if (separator != std::string_view::npos) start = separator + 1;
   return path.substr(start);
 }
 

@@ -31,9 +31,9 @@ inline constexpr std::string_view kSaveQuestionText = "内容が変更されて�
 
 // How a path names its last component.
 //  Posix:   the text after the last '/'.
-//  Windows: the text after the last '\' or ':' of a path in the ANSI code
-//           page (Shift-JIS); a '\' byte that is the second byte of a
-//           double-byte character is no separator.
+//  Windows: the text after the last '\' or ':'. Windows paths are UTF-8 in
+//           the core (UTF-16 at the system's edge), so a name such as 表
+//           (whose Shift-JIS form ends in the byte 0x5C) is never split.
 enum class PathStyle { Posix, Windows };
 
 #ifdef _WIN32

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Kanaroll and runs every test: the unit and widget tests (headless),
 # the install check, a short run of each fuzz target, and the Windows
-# registry backend cross-built with MinGW-w64 and run under Wine.
+# program with its tests cross-built with MinGW-w64 and run under Wine.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test || exit 1
@@ -57,11 +57,19 @@ if [ -f fuzz/CMakeLists.txt ]; then
 fi
 
 if [ -f cmake/mingw-w64.cmake ]; then
-  echo "== Windows build under Wine =="
+  echo "== Windows program and tests under Wine =="
   export WINEPREFIX="${KANAROLL_WINEPREFIX:-$PWD/build-win/wineprefix}" WINEDEBUG=-all
-  if build build-win -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-      -DKANAROLL_GUI=OFF; then
-    run_ctest build-win -j 1
+  # Qt for Windows is built once per machine (the better part of an hour);
+  # later runs reuse it from the cache.
+  if windows_qt=$(scripts/windows-qt.sh | tail -n 1) && [ -d "$windows_qt" ]; then
+    if build build-win -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+        -DKANAROLL_WINDOWS_QT="$windows_qt" -DKANAROLL_GUI=ON; then
+      run_ctest build-win -j 1
+    fi
+  else
+    echo "Qt for Windows could not be built"
+    status=1
+    total_fail=$((total_fail + 1))
   fi
 fi
 

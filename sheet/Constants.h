@@ -41,6 +41,11 @@ constexpr bool IsLeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// Whether a byte can be the second byte of a double-byte Shift-JIS character.
+constexpr bool IsTrailByte(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
 // The letter of a row, as its two Shift-JIS bytes.
 constexpr std::string_view LetterOf(int row) {
   return Letters.substr(static_cast<std::size_t>(row) * 2, 2);

@@ -1,27 +1,16 @@
 #include "ui/Cp932.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
-
 #include "sheet/Constants.h"
+#include "ui/Cp932Codec.h"
 
 namespace kr::ui {
 
 namespace {
 
-constexpr const char* kCodec = "windows-31j";
-
-// Decodes one run of non-ASCII characters (starting on a character boundary).
-QString DecodeRun(std::string_view run, bool* error) {
-  QStringDecoder decoder(kCodec, QStringConverter::Flag::Stateless);
-  QString text = decoder.decode(QByteArrayView(run.data(), static_cast<qsizetype>(run.size())));
-  if (decoder.hasError() && error) *error = true;
-  return text;
-}
-
 // Bytes 0x00-0x7F are ASCII and handled here (the codec library swaps a few
-// control codes); everything else goes to the codec in runs that start and
-// end on character boundaries.
+// control codes); everything else goes to the codec in runs of whole
+// characters. A lead byte without a trail byte after it is no character: it
+// becomes U+FFFD here, and the byte after it starts a character of its own.
 QString Decode(std::string_view bytes, bool* error) {
   QString out;
   out.reserve(static_cast<qsizetype>(bytes.size()));
@@ -34,12 +23,25 @@ QString Decode(std::string_view bytes, bool* error) {
       continue;
     }
     const std::size_t start = i;
+    bool brokenLead = false;
     while (i < bytes.size()) {
       const auto c = static_cast<unsigned char>(bytes[i]);
       if (c < 0x80) break;
-      i += (IsLeadByte(c) && i + 1 < bytes.size()) ? 2 : 1;
+      if (!IsLeadByte(c)) {
+        ++i;
+      } else if (i + 1 < bytes.size() && IsTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
+        i += 2;
+      } else {
+        brokenLead = true;
+        break;
+      }
     }
-    out.append(DecodeRun(bytes.substr(start, i - start), error));
+    if (i > start) out.append(cp932::DecodeRun(bytes.substr(start, i - start), error));
+    if (brokenLead) {
+      out.append(QChar(QChar::ReplacementCharacter));
+      if (error) *error = true;
+      ++i;
+    }
   }
   return out;
 }
@@ -80,15 +82,15 @@ std::optional<std::string> ToCp932(const QString& input) {
     qsizetype j = i;
     while (j < text.size() && text.at(j).unicode() >= 0x80) ++j;
     const QStringView run = QStringView(text).mid(i, j - i);
-    QStringEncoder encoder(kCodec, QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(run);
-    if (encoder.hasError()) return std::nullopt;
+    const auto encoded = cp932::EncodeRun(run);
+    if (!encoded) return std::nullopt;
+    const QByteArray& bytes = *encoded;
     // Anything the codec only approximates (a fallback or a substitute)
     // does not decode back to the same text: refuse it.
     bool error = false;
-    const std::string_view encoded(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (Decode(encoded, &error) != run || error) return std::nullopt;
-    out.append(encoded);
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (Decode(view, &error) != run || error) return std::nullopt;
+    out.append(view);
     i = j;
   }
   return out;

@@ -438,14 +438,13 @@ TEST(NamePartTest, FollowsThePlatformsSeparators) {
       {PathStyle::Windows, "C:\\horse\\data.kr", "data.kr"},
       {PathStyle::Windows, "C:data.kr", "data.kr"},
       {PathStyle::Windows, "a/b.kr", "a/b.kr"},
-      // 表 is 95 5C: its second byte is no separator.
-      {PathStyle::Windows, "C:\\\x95\x5C.kr", "\x95\x5C.kr"},
-      {PathStyle::Windows, "C:\\x\x95\x5C\\y.kr", "y.kr"},
-      {PathStyle::Windows, "\\\\server\\share\\\x95\x5C\x95\x5C", "\x95\x5C\x95\x5C"},
-      // Half-width katakana (single bytes) before a separator.
-      {PathStyle::Windows, "C:\\\xB6\\n.kr", "n.kr"},
-      // A lone lead byte at the end does not run past the text.
-      {PathStyle::Windows, "C:\\a\x95", "a\x95"},
+      // Windows paths are UTF-8: Japanese names, also those whose Shift-JIS
+      // form ends in 0x5C (表, ソ, 能), stay whole.
+      {PathStyle::Windows, "C:\\馬\\表.kr", "表.kr"},
+      {PathStyle::Windows, "C:\\ソ能\\y.kr", "y.kr"},
+      {PathStyle::Windows, "\\\\server\\share\\表表", "表表"},
+      {PathStyle::Windows, "C:\\ｶ\\n.kr", "n.kr"},
+      {PathStyle::Windows, "C:\\dir\\", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NamePart(c.path, c.style), c.expected) << c.path;

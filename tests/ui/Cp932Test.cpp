@@ -22,6 +22,7 @@ TEST(Cp932, DecodesAndEncodesTheTableBytes) {
       {"\x81\x60", QStringLiteral("～")},
       {"\x87\x40", QStringLiteral("①")},   // NEC row
       {"\xFA\x40", QStringLiteral("ⅰ")},   // IBM row
+      {"\xF0\x40", QString(QChar(0xE000))},  // user-defined area
       {"SP\xBA\xD2\xDD\xC4", QStringLiteral("SPｺﾒﾝﾄ")},
   };
   for (const auto& c : cases) {
@@ -44,10 +45,50 @@ TEST(Cp932, MapsJisFormsAndRefusesWhatItCannotHold) {
   EXPECT_EQ(Cp932Length(QStringLiteral("ア1")), 3);
 }
 
-TEST(Cp932, InvalidBytesAreNotValid) {
-  for (std::string bytes : {std::string("\x83"), std::string("\x80"), std::string("\xFF"),
-                            std::string("\x81\x20"), std::string("\xED\x40")})  // last: a duplicate code
-    EXPECT_FALSE(IsValidCp932(bytes)) << bytes;
+// The Linux codec and the Windows one must give the same answers here: this
+// is what makes a document read the same on both systems.
+TEST(Cp932, InvalidBytesShowAsReplacementCharactersAndAreNotValid) {
+  const QString r(QChar::ReplacementCharacter);
+  struct Case {
+    std::string bytes;
+    QString shown;
+  } cases[] = {
+      {"\x80", r},
+      {"\xA0", r},
+      {"\xFD", r},
+      {"\xFE\xFF", r + r},
+      {"\x83", r},                                        // lead byte at the end
+      {"\x81\x20", r + " "},                              // no trail byte: the space stays
+      {"\x81\x7F", r + QChar(0x7F)},
+      {"A\x85\x40" "B", "A" + r + "B"},                   // well formed, but no character
+      {"\xEF\x40", r},
+      {"\x83\x41\x80\x83\x41", QStringLiteral("ア") + r + QStringLiteral("ア")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FromCp932(c.bytes), c.shown) << QByteArray::fromStdString(c.bytes).toHex().constData();
+    EXPECT_FALSE(IsValidCp932(c.bytes)) << QByteArray::fromStdString(c.bytes).toHex().constData();
+  }
+}
+
+// Codes that name the same character twice decode, but the character is
+// written back in its preferred form, so such bytes are not kept by editing.
+TEST(Cp932, DuplicateCodesComeBackInTheirPreferredForm) {
+  struct Case {
+    std::string bytes;
+    char16_t character;
+    std::string preferred;
+  } cases[] = {
+      {"\xED\x40", 0x7E8A, "\xFA\x5C"},  // NEC-selected IBM row -> IBM row
+      {"\x87\x90", 0x2252, "\x81\xE0"},  // NEC row -> JIS row
+      {"\xEE\xF9", 0xFFE2, "\x81\xCA"},
+      {"\xFA\x54", 0xFFE2, "\x81\xCA"},
+  };
+  for (const auto& c : cases) {
+    const QString text(QChar(c.character));
+    EXPECT_EQ(FromCp932(c.bytes), text);
+    EXPECT_EQ(ToCp932(text).value_or("<none>"), c.preferred);
+    EXPECT_FALSE(IsValidCp932(c.bytes));
+  }
 }
 
 TEST(Cp932Validator, LimitsTypedBytes) {

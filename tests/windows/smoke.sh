@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Starts the real kanaroll.exe under Wine on a virtual X display and checks it
+# from outside, as a player would meet it: a document given on the command
+# line opens, F7 puts its results on the clipboard, a typed price is saved
+# with Ctrl+S to the same file, and after exit the document is the first
+# recent entry in the registry.
+# Usage: smoke.sh WINE KANAROLL_EXE   (runs itself under xvfb-run)
+set -euo pipefail
+wine=$1
+exe=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${KANAROLL_SMOKE_DISPLAY:-}" ]; then
+  exec env KANAROLL_SMOKE_DISPLAY=1 xvfb-run -a -s '-screen 0 1280x800x24' "$0" "$@"
+fi
+
+fail() { echo "smoke: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'kill "${app:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# Waits up to $1 seconds for a command to succeed.
+wait_for() {
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 4))); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+# The fixture: prices in rows イ and ウ, the ア price empty, a common part.
+python3 "$here/make-fixture.py" "$work/horse.kr" "$work/expected-clipboard.txt" "$work/expected-saved.kr"
+
+"$wine" reg delete 'HKCU\software\Hx\KR' /f >/dev/null 2>&1 || true
+doc=$("$wine" winepath -w "$work/horse.kr" | tr -d '\r')
+
+"$wine" "$exe" "$doc" >"$work/app.log" 2>&1 &
+app=$!
+wait_for 60 xdotool search --name '^Kanaroll  horse\.kr$' || { cat "$work/app.log" >&2; fail "no window titled 'Kanaroll  horse.kr'"; }
+window=$(xdotool search --name '^Kanaroll  horse\.kr$' | head -n 1)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 1
+
+# F7: the 72 result lines on the clipboard.
+xdotool key --window "$window" F7
+wait_for 10 sh -c 'xclip -o -selection clipboard | grep -q "SPｺﾒﾝﾄ"' || fail "F7 put no results on the clipboard"
+xclip -o -selection clipboard | tr -d '\r' >"$work/clipboard.txt"
+cmp -s "$work/clipboard.txt" "$work/expected-clipboard.txt" \
+  || { diff "$work/expected-clipboard.txt" "$work/clipboard.txt" | head -n 10 >&2; fail "clipboard text differs"; }
+
+# A price typed into the ア cell, then Ctrl+S to the same document.
+# The copy button has the focus at start; the ア price is three Tabs on.
+xdotool key --window "$window" Tab Tab Tab
+xdotool type --window "$window" 777
+xdotool key --window "$window" ctrl+s
+wait_for 15 cmp -s "$work/horse.kr" "$work/expected-saved.kr" \
+  || { cmp "$work/horse.kr" "$work/expected-saved.kr" >&2 || true; fail "the saved document differs"; }
+
+# Exit, then the document is the newest recent entry.
+xdotool key --window "$window" alt+F4 || xdotool windowclose "$window" || true
+wait_for 20 sh -c "! kill -0 $app" || fail "the program did not exit"
+recent=$("$wine" reg query 'HKCU\software\Hx\KR' /v Recent0 2>/dev/null | tr -d '\r')
+grep -qF "$doc" <<<"$recent" || fail "Recent0 is not the document: $recent"
+echo "smoke: window, clipboard, typing, save and recent entry all as expected"
