@@ -63,7 +63,7 @@ if [ -f cmake/mingw-w64.cmake ]; then
   # later runs reuse it from the cache.
   if windows_qt=$(scripts/windows-qt.sh | tail -n 1) && [ -d "$windows_qt" ]; then
     if build build-win -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-        -DKANAROLL_WINDOWS_QT="$windows_qt" -DKANAROLL_GUI=ON; then
+        -DKANAROLL_WINDOWS_QT="$windows_qt" -DKANAROLL_GUI=ON -DKANAROLL_BENCH=ON; then
       run_ctest build-win -j 1
     fi
   else

@@ -5,8 +5,9 @@
 # once. The build needs the host Qt of the same version for its tools (moc,
 # rcc, uic), so the host qt6-base-dev is installed too.
 #
-# Usage: scripts/windows-qt.sh [--print-prefix]
-#   --print-prefix  only print where the build lives (or would live)
+# Usage: scripts/windows-qt.sh [--print-prefix | --print-options]
+#   --print-prefix   only print where the build lives (or would live)
+#   --print-options  only print the configuration options, one a line
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 qt_version=6.4.2
@@ -40,6 +41,7 @@ cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/kanaroll
 prefix=$cache_root/qt-$qt_version-mingw-$key
 
 if [ "${1:-}" = --print-prefix ]; then echo "$prefix"; exit 0; fi
+if [ "${1:-}" = --print-options ]; then printf '%s\n' "${features[@]}"; exit 0; fi
 if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
 
 sudo=""

@@ -4,7 +4,10 @@
 // within 1.3x of the minimal program for both. A second reference, the same
 // window with one Japanese label, shows what the fonts alone cost.
 //
-// Usage: bench_startup [rounds]
+// Usage: bench_startup [rounds] [--wine WINE FOLDER]
+//   --wine  runs the Windows builds of the two programs (startup_*.exe in
+//           FOLDER) under WINE; the memory figure is then the peak working
+//           set the programs report themselves.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +33,16 @@ struct Sample {
   bool ok = false;
 };
 
+// How the child programs are started: directly, or under Wine.
+struct Launcher {
+  std::string wine;    // empty: run the programs directly
+  std::string folder;  // where the programs are
+  std::string Program(const char* name) const {
+    return (std::filesystem::path(folder) / (wine.empty() ? name : std::string(name) + ".exe")).string();
+  }
+};
+Launcher launcher;
+
 // Runs a child program until it reports its painted window.
 Sample Run(const std::string& program, const char* argument = nullptr) {
   Sample sample;
@@ -40,11 +54,15 @@ Sample Run(const std::string& program, const char* argument = nullptr) {
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   // Qt's warnings about the headless platform would only clutter the figures.
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>(argument), nullptr};
+  std::vector<char*> args;
+  if (!launcher.wine.empty()) args.push_back(const_cast<char*>(launcher.wine.c_str()));
+  args.push_back(const_cast<char*>(program.c_str()));
+  args.push_back(const_cast<char*>(argument));
+  args.push_back(nullptr);
 
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args, environ);
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (spawned != 0) {
@@ -65,6 +83,8 @@ Sample Run(const std::string& program, const char* argument = nullptr) {
   wait4(pid, &status, 0, &usage);
   sample.millis = std::chrono::duration<double, std::milli>(painted - start).count();
   sample.peakKiB = usage.ru_maxrss;
+  if (const auto at = output.find("peak-kib="); at != std::string::npos)
+    sample.peakKiB = std::atol(output.c_str() + at + 9);
   sample.ok = output.find("painted") != std::string::npos && WIFEXITED(status) &&
               WEXITSTATUS(status) == 0;
   return sample;
@@ -79,10 +99,18 @@ T Median(std::vector<T> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-  const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  const std::string minimal = (dir / "startup_minimal").string();
-  const std::string kanaroll = (dir / "startup_kanaroll").string();
+  int rounds = 15;
+  launcher.folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--wine") == 0 && i + 2 < argc) {
+      launcher.wine = argv[++i];
+      launcher.folder = argv[++i];
+    } else {
+      rounds = std::max(1, std::atoi(argv[i]));
+    }
+  }
+  const std::string minimal = launcher.Program("startup_minimal");
+  const std::string kanaroll = launcher.Program("startup_kanaroll");
 
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // Kanaroll reads and writes its preference file in a home of its own.
@@ -121,11 +149,13 @@ int main(int argc, char** argv) {
   const long mKiB = Median(minimalKiB), tKiB = Median(textKiB), kKiB = Median(kanarollKiB);
   const double timeRatio = kMs / mMs;
   const double memoryRatio = static_cast<double>(kKiB) / static_cast<double>(mKiB);
-  std::printf("start-up to the painted window, median of %d rounds\n", rounds);
-  std::printf("  minimal Qt window:       %8.1f ms  peak RSS %7ld KiB\n", mMs, mKiB);
-  std::printf("  with one Japanese label: %8.1f ms  peak RSS %7ld KiB (%.2fx, %.2fx)\n", tMs,
+  std::printf("start-up to the painted window%s, median of %d rounds\n",
+              launcher.wine.empty() ? "" : " (Windows programs under Wine)", rounds);
+  const char* memory = launcher.wine.empty() ? "peak RSS" : "peak working set";
+  std::printf("  minimal Qt window:       %8.1f ms  %s %7ld KiB\n", mMs, memory, mKiB);
+  std::printf("  with one Japanese label: %8.1f ms  %s %7ld KiB (%.2fx, %.2fx)\n", tMs, memory,
               tKiB, tMs / mMs, static_cast<double>(tKiB) / static_cast<double>(mKiB));
-  std::printf("  Kanaroll:                %8.1f ms  peak RSS %7ld KiB\n", kMs, kKiB);
+  std::printf("  Kanaroll:                %8.1f ms  %s %7ld KiB\n", kMs, memory, kKiB);
   std::printf("  ratio: time %.2fx, memory %.2fx (goal: at most 1.3x each) -> %s\n", timeRatio,
               memoryRatio, timeRatio <= 1.3 && memoryRatio <= 1.3 ? "met" : "NOT met");
   return 0;
