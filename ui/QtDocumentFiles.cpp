@@ -9,6 +9,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
+// windows.h names FormatMessageA/W so; Kanaroll's own is meant here.
+#undef FormatMessage
 
 #include <QSaveFile>
 #else
