@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QFileDialog>
 
 #include "settings/FilePreferences.h"
 #include "settings/PreferenceStore.h"
@@ -94,6 +95,21 @@ TEST_P(ShiftJisNameTest, SaveAsKeepingTheShownNameSavesToTheSameFile) {
   window->menuAction(QStringLiteral("Open1"))->trigger();
   EXPECT_EQ(Shown(Kind::OpenDialog)[0].text, DisplayedPath());
   EXPECT_EQ(Errors(), QStringList{});
+  EXPECT_EQ(Sheet().FileName(), path);
+}
+
+TEST_P(ShiftJisNameTest, RealSaveDialogAcceptedAsShownSavesToTheSameFile) {
+  window->FormCreate(path);
+  window->show();
+  QString offered;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    offered = dialog->selectedFiles().value(0);
+    static_cast<QDialog*>(dialog)->accept();  // the dialog's own check of the name runs
+  });
+  EditAndSave([&] { window->menuAction(QStringLiteral("SaveAs1"))->trigger(); });
+  EXPECT_TRUE(offered.contains(QChar::ReplacementCharacter)) << offered.toStdString();
   EXPECT_EQ(Sheet().FileName(), path);
 }
 
