@@ -20,6 +20,8 @@
 
 #include <cerrno>
 #include <random>
+
+#include "sheet/PosixFile.h"
 #endif
 
 namespace kr::ui {
@@ -132,22 +134,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 namespace {
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { Close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool Close() {
-    const bool ok = fd_ < 0 || ::close(fd_) == 0;
-    fd_ = -1;
-    return ok;
-  }
-
- private:
-  int fd_;
-};
+using posix::Descriptor;
+using posix::FolderOf;
+using posix::SyncFolder;
 
 int OpenFile(const std::string& path, int flags, mode_t mode = 0) {
   int fd = -1;
@@ -160,12 +149,6 @@ int OpenFile(const std::string& path, int flags, mode_t mode = 0) {
 // A NUL cannot be part of a name; the system would stop reading there.
 bool UsablePath(const std::string& path) {
   return !path.empty() && path.find('\0') == std::string::npos;
-}
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The file a path finally names, following symbolic links, so that a
@@ -185,7 +168,7 @@ std::optional<std::string> FinalTarget(std::string path) {
       }
       target.resize(target.size() * 2);
     }
-    path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+    path = !target.empty() && target.front() == '/' ? target : FolderOf(path) + "/" + target;
   }
   return std::nullopt;
 }
@@ -207,7 +190,7 @@ class TemporaryFile {
       for (int i = 0; i < 6; ++i) path += kLetters[random() % (sizeof kLetters - 1)];
       const int fd = OpenFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
       if (fd >= 0) {
-        fd_ = fd;
+        fd_.emplace(fd);
         path_ = std::move(path);
         return;
       }
@@ -223,12 +206,8 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  int fd() const { return fd_; }
-  bool Close() {
-    const bool ok = fd_ < 0 || ::close(fd_) == 0;
-    fd_ = -1;
-    return ok;
-  }
+  int fd() const { return fd_ ? fd_->get() : -1; }
+  bool Close() { return !fd_ || fd_->Close(); }
   // Renames the closed file over `target`; afterwards it is the target's.
   bool RenameOver(const std::string& target) {
     if (::rename(path_.c_str(), target.c_str()) != 0) return false;
@@ -237,14 +216,9 @@ class TemporaryFile {
   }
 
  private:
-  int fd_ = -1;
+  std::optional<Descriptor> fd_;
   std::string path_;
 };
-
-void SyncFolder(const std::string& folder) {
-  const Descriptor fd(OpenFile(folder, O_RDONLY | O_DIRECTORY));
-  if (fd.get() >= 0) ::fsync(fd.get());
-}
 
 }  // namespace
 
