@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "settings/PreferenceFile.h"
+#include "sheet/PosixFile.h"
 
 namespace kr {
 namespace {
@@ -19,28 +20,9 @@ namespace {
 // Larger files are not Kanaroll's and are treated as damaged.
 constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
 
-std::string FolderOf(const std::string& file) {
-  const auto slash = file.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : file.substr(0, slash);
-}
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { Close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool Close() {
-    const bool ok = fd_ < 0 || ::close(fd_) == 0;
-    fd_ = -1;
-    return ok;
-  }
-
- private:
-  int fd_;
-};
+using posix::Descriptor;
+using posix::FolderOf;
+using posix::SyncFolder;
 
 // Creates the folder and its missing parents (mode 0700).
 bool MakeFolders(const std::string& folder) {
@@ -63,11 +45,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
-}
-
-void SyncFolder(const std::string& folder) {
-  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());
 }
 
 std::string TimeStamp() {

@@ -3,31 +3,22 @@
 #include <QLibraryInfo>
 #include <QSessionManager>
 #include <QTranslator>
-#include <cstring>
 
 #include "settings/MemoryPreferences.h"
 #include "settings/UserPreferences.h"
+#include "ui/CommandLine.h"
 #include "ui/ErrorBox.h"
 #include "ui/MainWindow.h"
+#include "ui/QtDocumentFiles.h"
 
 namespace kr::ui {
 
 std::optional<std::string> DocumentArgument(int argc, char** argv) {
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (options && std::strcmp(arg, "--") == 0) {
-      options = false;
-      continue;
-    }
-    if (options && arg[0] == '-' && arg[1] != '\0') continue;
-    return std::string(arg);
-  }
-  return std::nullopt;
+  return ParseCommandLine(ProgramArguments(argc, argv)).document;
 }
 
-Application::Application(int& argc, char** argv) : argc_(argc), argv_(argv), app_(argc, argv) {
-  argc_ = argc;  // without Qt's own options now
+Application::Application(int argc, char** argv)
+    : document_(DocumentArgument(argc, argv)), app_(qtArgc_, argv) {
   // The window class and the folder names follow the name. The title is not
   // made the display name: the platform would append it to every window
   // caption, which are "Kanaroll" and "Kanaroll  <file>" alone.
@@ -45,6 +36,11 @@ Application::Application(int& argc, char** argv) : argc_(argc), argv_(argv), app
                      manager.release();
                      if (!mayEnd) manager.cancel();
                    });
+  // Restarted by the session, the program starts as from the menu: Qt's
+  // own restart command would add "-session <id>", which is no document.
+  QObject::connect(&app_, &QGuiApplication::saveStateRequest, &app_, [](QSessionManager& manager) {
+    manager.setRestartCommand({QCoreApplication::applicationFilePath()});
+  });
 }
 
 Application::~Application() = default;
@@ -61,7 +57,7 @@ void Application::createMainWindow(PreferenceBackend* preferences) {
     preferences = userPreferences_.get();
   }
   window_ = std::make_unique<MainWindow>(*preferences);
-  window_->FormCreate(DocumentArgument(argc_, argv_));
+  window_->FormCreate(document_);
   // The common-part dialog is made when first asked for (still one for the
   // whole run): the window shows sooner.
 }

@@ -14,17 +14,19 @@ namespace kr::ui {
 
 class MainWindow;
 
-// The document named on the command line: the first argument that is not an
-// option ("--" ends the options). Arguments are the bytes the process got
-// (the platform's own form of a path); argv[0] is the program.
+// The document named on the command line (see CommandLine.h), in the
+// platform's own path form; argv[0] is the program.
 std::optional<std::string> DocumentArgument(int argc, char** argv);
 
 class Application {
  public:
-  // Creates the application object (which takes Qt's own options out of
-  // argv) and names the application. The application title, the caption of
-  // the error boxes and notices, is Prompts::applicationTitle().
-  Application(int& argc, char** argv);
+  // Takes the document from the command line, creates the application
+  // object and names the application. Qt is given no arguments but the
+  // program's name: its own options (-platform, -style, ...) would take
+  // document names away, so its environment variables serve instead. The
+  // application title, the caption of the error boxes and notices, is
+  // Prompts::applicationTitle().
+  Application(int argc, char** argv);
   ~Application();
 
   // Creates the main window with the user's preferences (or `preferences`
@@ -38,8 +40,8 @@ class Application {
   int exec();
 
  private:
-  int argc_;
-  char** argv_;
+  std::optional<std::string> document_;
+  int qtArgc_ = 1;
   QApplication app_;
   std::unique_ptr<PreferenceBackend> userPreferences_;
   std::unique_ptr<MainWindow> window_;

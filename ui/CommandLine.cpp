@@ -1,7 +1,5 @@
 #include "ui/CommandLine.h"
 
-#include <string_view>
-
 #include "ui/Version.h"
 
 namespace kr::ui {
@@ -10,25 +8,47 @@ std::string VersionText() { return std::string(kProductName) + " " + kFileVersio
 
 std::string UsageText() {
   return "使い方: kanaroll [ファイル.kr]\n"
+         "       kanaroll -- ファイル\n"
          "       kanaroll --version\n"
          "       kanaroll --help\n"
          "\n"
          "DSPS用名前替え支援ツール Kanaroll。\n"
          "ファイルを指定すると、起動時にそのファイルを開きます。\n"
+         "\"-\" で始まる名前もファイル名です。\"--\" の次の引数は必ずファイル名になります。\n"
          "\n"
          "  --version  名前とバージョンを表示して終了します\n"
          "  --help     この説明を表示して終了します\n";
 }
 
-std::optional<int> HandleInfoArguments(int argc, const char* const* argv, std::ostream& out) {
-  if (argc < 2 || !argv[1]) return std::nullopt;
-  const std::string_view first = argv[1];
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  if (arguments.empty()) return line;
+  const std::string& first = arguments[0];
   if (first == "--version") {
-    out << VersionText() << '\n';
+    line.action = CommandLine::Action::PrintVersion;
   } else if (first == "--help") {
-    out << UsageText();
+    line.action = CommandLine::Action::PrintHelp;
+  } else if (first == "--") {
+    if (arguments.size() > 1) line.document = arguments[1];
   } else {
-    return std::nullopt;
+    line.document = first;
+  }
+  return line;
+}
+
+std::optional<int> HandleInfoArguments(int argc, const char* const* argv, std::ostream& out) {
+  // Only the first argument can be an option.
+  std::vector<std::string> arguments;
+  if (argc > 1 && argv[1]) arguments.emplace_back(argv[1]);
+  switch (ParseCommandLine(arguments).action) {
+    case CommandLine::Action::Run:
+      return std::nullopt;
+    case CommandLine::Action::PrintVersion:
+      out << VersionText() << '\n';
+      break;
+    case CommandLine::Action::PrintHelp:
+      out << UsageText();
+      break;
   }
   out.flush();
   return out ? 0 : 1;

@@ -1,9 +1,13 @@
-// The Qt side of the file commands: whole-file reading and atomic writing
-// (QSaveFile), and the dialogs the commands show, through the Prompts seam.
+// The Qt side of the file commands: whole-file reading and atomic writing,
+// and the dialogs the commands show, through the Prompts seam. This is where
+// paths meet the platform: on Linux a path is the exact bytes of the file
+// name (any bytes but NUL, not necessarily UTF-8), on Windows UTF-8 text.
 #pragma once
 
 #include <QIODevice>
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "files/FileCommands.h"
 #include "ui/Prompts.h"
@@ -12,20 +16,32 @@ class QWidget;
 
 namespace kr::ui {
 
-// Paths of the core (the platform's own form) to and from QString.
+// Paths of the core (the platform's own form) to and from QString. On Linux
+// a name that is not UTF-8 shows with replacement characters and does not
+// come back the same: files are reached by the core's bytes, never through
+// these.
 QString ToQtPath(const std::string& path);
 std::string FromQtPath(const QString& path);
 
+// The program's arguments after its name, each in the platform's path form:
+// the bytes the process got on Linux, the UTF-8 form of the wide command line
+// on Windows.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
 class QtDocumentFiles : public DocumentFiles {
  public:
+  // Reads a regular file only: a named pipe, a folder or a device is refused
+  // at once with the open message (nothing waits for a pipe's writer).
   Bytes ReadAll(const std::string& path, std::size_t limit) override;
 
   // Writes a temporary file beside the target and renames it over the target
   // only when every byte is on disk, so a failed save leaves the previous file
-  // byte for byte. A symlinked document keeps its link (the link's target is
-  // replaced) and the replaced file's permission bits are kept. A file without
-  // any write permission bit is refused even where the rename would succeed,
-  // as a read-only document is meant to stay as it is.
+  // byte for byte and no temporary file. A symlinked document keeps its link
+  // (the link's target is replaced) and the replaced file's permission bits
+  // are kept. Only a regular file is replaced: a folder, a named pipe or a
+  // device is refused with the create message, and so is a file without any
+  // write permission bit even where the rename would succeed, as a read-only
+  // document is meant to stay as it is.
   void WriteAll(const std::string& path, const Bytes& bytes) override;
 
  protected:
@@ -36,7 +52,8 @@ class QtDocumentFiles : public DocumentFiles {
 
 // The open and save dialogs with their titles, filters and default extension,
 // the unsaved-changes question and the not-a-result-file notice. Each file
-// dialog remembers the filter last chosen in it.
+// dialog remembers the filter last chosen in it. A dialog shows its preset
+// name as Qt can; choosing that name as shown keeps the preset's exact bytes.
 class QtFileDialogs : public FileDialogs {
  public:
   explicit QtFileDialogs(QWidget* parent);

@@ -1,4 +1,5 @@
-// The command line: which argument names the document to open at start.
+// The command line as the process gets it: which argument names the document
+// to open at start, by its exact bytes.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,17 +14,21 @@ std::optional<std::string> Document(std::vector<const char*> args) {
   return DocumentArgument(static_cast<int>(args.size()), const_cast<char**>(args.data()));
 }
 
-TEST(DocumentArgumentTest, TakesTheFirstArgumentThatIsNoOption) {
+TEST(DocumentArgumentTest, TakesTheFirstArgumentUnlessItIsAnOption) {
   EXPECT_EQ(Document({}), std::nullopt);
   EXPECT_EQ(Document({"a.kr"}), "a.kr");
   EXPECT_EQ(Document({"a.kr", "b.kr"}), "a.kr");  // further arguments are ignored
-  EXPECT_EQ(Document({"--unknown", "a.kr"}), "a.kr");
+  EXPECT_EQ(Document({"--unknown", "a.kr"}), "--unknown");
+  EXPECT_EQ(Document({"-x.kr"}), "-x.kr");
   EXPECT_EQ(Document({"-"}), "-");
   EXPECT_EQ(Document({"--", "-odd.kr"}), "-odd.kr");
+  EXPECT_EQ(Document({"--", "--help"}), "--help");
   EXPECT_EQ(Document({"--"}), std::nullopt);
+  EXPECT_EQ(Document({"--version"}), std::nullopt);
   // Bytes are passed on as they are (a path in the platform's form).
   EXPECT_EQ(Document({"/horse/\xE9\x81\x93.kr"}), "/horse/\xE9\x81\x93.kr");
   EXPECT_EQ(Document({"/horse/\xFF.kr"}), "/horse/\xFF.kr");
+  EXPECT_EQ(Document({"\x95\x5c.kr"}), "\x95\x5c.kr");
 }
 
 }  // namespace

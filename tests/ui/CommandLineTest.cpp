@@ -1,4 +1,4 @@
-// The --version and --help arguments.
+// The command line: the --version and --help options and the document.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -32,6 +32,43 @@ TEST(CommandLine, HandlesOnlyVersionAndHelpAsFirstArgument) {
     if (!c.exitCode) {
       EXPECT_TRUE(out.str().empty());
     }
+  }
+}
+
+TEST(CommandLine, OnlyVersionAndHelpAreOptionsAndAnyOtherFirstArgumentIsTheDocument) {
+  using Action = CommandLine::Action;
+  const struct {
+    std::vector<std::string> arguments;  // after the program's name
+    Action action;
+    std::optional<std::string> document;
+  } cases[] = {
+      {{}, Action::Run, std::nullopt},
+      {{"a.kr"}, Action::Run, "a.kr"},
+      {{"a.kr", "b.kr"}, Action::Run, "a.kr"},  // further arguments are ignored
+      {{"a.kr", "--version"}, Action::Run, "a.kr"},
+      {{"--version"}, Action::PrintVersion, std::nullopt},
+      {{"--help", "a.kr"}, Action::PrintHelp, std::nullopt},
+      // Names that look like options are names.
+      {{"-x.kr"}, Action::Run, "-x.kr"},
+      {{"-"}, Action::Run, "-"},
+      {{"-v"}, Action::Run, "-v"},
+      {{"--VERSION"}, Action::Run, "--VERSION"},
+      {{"--unknown", "a.kr"}, Action::Run, "--unknown"},
+      {{"-platform", "offscreen"}, Action::Run, "-platform"},  // no toolkit options either
+      {{""}, Action::Run, ""},
+      // "--" ends the options: the next argument is the document.
+      {{"--", "--help"}, Action::Run, "--help"},
+      {{"--", "--version"}, Action::Run, "--version"},
+      {{"--", "-odd.kr", "b.kr"}, Action::Run, "-odd.kr"},
+      {{"--", "--"}, Action::Run, "--"},
+      {{"--"}, Action::Run, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.arguments) shown += "[" + a + "]";
+    const CommandLine line = ParseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, c.action) << shown;
+    EXPECT_EQ(line.document, c.document) << shown;
   }
 }
 

@@ -1,12 +1,14 @@
 // Saving is atomic: every failed save leaves the previous file byte for byte,
 // shows its message and keeps Modified set. Real conditions where the system
 // lets them happen, and a write that fails part-way through a seam.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFileInfo>
 
 #include "sheet/Error.h"
+#include "tests/ui/FileSystemSupport.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/QtDocumentFiles.h"
 
@@ -132,6 +134,23 @@ TEST_F(SaveFailuresTest, TargetIsAFolder) {
   EXPECT_TRUE(QDir(docPath).isEmpty());
 }
 
+TEST_F(SaveFailuresTest, TargetIsANamedPipe) {
+  // Nothing waits for a reader, and the pipe is not replaced by a file.
+  ASSERT_TRUE(QFile::remove(docPath));
+  ASSERT_EQ(::mkfifo(doc.c_str(), 0600), 0);
+  {
+    PipeWatchdog watchdog(doc);
+    window->menuAction(QStringLiteral("Save1"))->trigger();
+    EXPECT_FALSE(watchdog.Fired()) << "the save waited for a reader";
+  }
+  EXPECT_EQ(Errors(), QStringList{CannotCreate()});
+  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(IsFifo(doc));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                       QDir::System),
+            QStringList{QStringLiteral("doc.kr")});
+}
+
 TEST_F(SaveFailuresTest, FolderGone) {
   const QString gonePath = PathOf(QStringLiteral("sub/gone.kr"));
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
@@ -177,6 +196,52 @@ TEST_F(SaveFailuresTest, SymlinkedDocumentStaysALinkAndKeepsTheTargetsPermission
   EXPECT_EQ(ReadFile(target), DocumentText(Sheet()));
   EXPECT_EQ(QFileInfo(target).permissions(), mode);
   EXPECT_FALSE(Sheet().Modified());
+}
+
+TEST_F(SaveFailuresTest, HardLinkedDocumentIsReplacedAndTheOtherNameKeepsTheOldBytes) {
+  const QString other = PathOf(QStringLiteral("other-name.kr"));
+  ASSERT_EQ(::link(doc.c_str(), QFile::encodeName(other).constData()), 0);
+  ASSERT_TRUE(QFile::setPermissions(docPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadGroup));
+  window->menuAction(QStringLiteral("Save1"))->trigger();
+  EXPECT_TRUE(Errors().isEmpty());
+  EXPECT_EQ(ReadFile(docPath), DocumentText(Sheet()));
+  EXPECT_EQ(ReadFile(other), oldBytes);
+  struct stat info;
+  ASSERT_EQ(::stat(doc.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(info.st_nlink, 1u);
+}
+
+TEST_F(SaveFailuresTest, DanglingSymlinkCreatesItsTargetAndStaysALink) {
+  const QString target = PathOf(QStringLiteral("made.kr"));
+  ASSERT_TRUE(QFile::remove(docPath));
+  ASSERT_TRUE(QFile::link(QStringLiteral("made.kr"), docPath));  // relative, to nothing yet
+  window->menuAction(QStringLiteral("Save1"))->trigger();
+  EXPECT_TRUE(Errors().isEmpty());
+  EXPECT_TRUE(QFileInfo(docPath).isSymLink());
+  EXPECT_EQ(ReadFile(target), DocumentText(Sheet()));
+}
+
+TEST_F(SaveFailuresTest, SymlinkLoopIsRefused) {
+  ASSERT_TRUE(QFile::remove(docPath));
+  ASSERT_TRUE(QFile::link(QStringLiteral("doc.kr"), docPath));  // points at itself
+  window->menuAction(QStringLiteral("Save1"))->trigger();
+  EXPECT_EQ(Errors(), QStringList{CannotCreate()});
+  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(QFileInfo(docPath).isSymLink());
+}
+
+TEST_F(SaveFailuresTest, ANewFileTakesTheUsualModeOfNewFiles) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const QString fresh = PathOf(QStringLiteral("fresh.kr"));
+  Prompts::setNextFileName(fresh);
+  window->menuAction(QStringLiteral("SaveAs1"))->trigger();
+  EXPECT_TRUE(Errors().isEmpty());
+  struct stat info;
+  ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
 }
 
 TEST(QtDocumentFilesTest, ReadsAtMostTheLimitAndReportsUnreadableFiles) {
