@@ -1,5 +1,6 @@
 #include "ui/QtDocumentFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,7 +31,14 @@ QString ToQtPath(const std::string& path) {
   return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
 }
 
-std::string FromQtPath(const QString& path) { return path.toStdString(); }
+std::string FromQtPath(const QString& path) {
+#ifdef _WIN32
+  // Qt's dialogs answer with '/'; Windows paths are shown and kept with '\'.
+  return QDir::toNativeSeparators(path).toStdString();
+#else
+  return path.toStdString();
+#endif
+}
 
 namespace {
 

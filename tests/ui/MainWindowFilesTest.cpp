@@ -221,12 +221,14 @@ TEST_F(MainWindowFilesTest, SaveOfANewSheetAsksForANameAndSavesUnderIt) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  new.kr"));
   EXPECT_EQ(ReadFile(PathOf(QStringLiteral("new.kr"))), DocumentText(Sheet()));
   EXPECT_FALSE(Sheet().Modified());
-  EXPECT_EQ(RecentCaptions().value(0), PathOf(QStringLiteral("new.kr")));
+  // The name as the system writes it (with '\' on Windows).
+  const QString saved = QString::fromStdString(StdPath(QStringLiteral("new.kr")));
+  EXPECT_EQ(RecentCaptions().value(0), saved);
 
   // Save As presets the current name.
   Prompts::setNextFileName(std::nullopt);
   Trigger("SaveAs1");
-  EXPECT_EQ(Shown(Kind::SaveDialog).last().text, PathOf(QStringLiteral("new.kr")));
+  EXPECT_EQ(Shown(Kind::SaveDialog).last().text, saved);
 }
 
 TEST_F(MainWindowFilesTest, RecentMenuKeepsTheLastFiveOpenedNewestFirst) {
@@ -243,12 +245,12 @@ TEST_F(MainWindowFilesTest, RecentMenuKeepsTheLastFiveOpenedNewestFirst) {
   for (int i = 5; i >= 1; --i) expected << QString(paths[i]).replace("&", "&&");
   EXPECT_EQ(RecentCaptions(), expected);
   EXPECT_EQ(window->recentFileActions()[0]->data().toByteArray(),
-            QFile::encodeName(paths[5]));
+            QByteArray::fromStdString(paths[5].toStdString()));
 
   // Clicking an entry opens it without a dialog and moves it to the top.
   window->recentFileActions()[2]->trigger();
   EXPECT_EQ(Shown(Kind::OpenDialog).size(), 6);
-  EXPECT_EQ(Sheet().FileName(), QFile::encodeName(paths[3]).toStdString());
+  EXPECT_EQ(Sheet().FileName(), paths[3].toStdString());
   EXPECT_EQ(RecentCaptions().value(0), paths[3]);
   EXPECT_EQ(RecentCaptions().value(1), QString(paths[5]).replace("&", "&&"));
 
@@ -257,11 +259,11 @@ TEST_F(MainWindowFilesTest, RecentMenuKeepsTheLastFiveOpenedNewestFirst) {
   window->recentFileActions()[2]->trigger();
   EXPECT_EQ(Errors(), QStringList{QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(paths[4])});
   EXPECT_EQ(RecentCaptions().value(2), paths[4]);
-  EXPECT_EQ(Sheet().FileName(), QFile::encodeName(paths[3]).toStdString());
+  EXPECT_EQ(Sheet().FileName(), paths[3].toStdString());
 
   // The ampersand entry opens the exact path.
   window->recentFileActions()[1]->trigger();
-  EXPECT_EQ(Sheet().FileName(), QFile::encodeName(paths[5]).toStdString());
+  EXPECT_EQ(Sheet().FileName(), paths[5].toStdString());
 }
 
 TEST_F(MainWindowFilesTest, StartReadsAndEndStoresTheRecentFilesAndSettings) {
@@ -304,6 +306,9 @@ TEST_F(MainWindowFilesTest, AFailedSettingsReadSkipsTheRestOfTheStartButTheWindo
 }
 
 TEST_F(MainWindowFilesTest, CaptionShowsAWindowTitleMarkLiterally) {
+#ifdef _WIN32
+  GTEST_SKIP() << "'*' cannot be part of a Windows file name";
+#endif
   Start();
   const std::string path = WriteFile(QStringLiteral("a[*].kr"), Document({"1"}));
   Prompts::setNextFileName(QString::fromStdString(path));

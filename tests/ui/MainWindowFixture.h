@@ -15,6 +15,7 @@
 #include "tests/ui/GuiTestSupport.h"
 #include "ui/ItemCell.h"
 #include "ui/MainWindow.h"
+#include "ui/QtDocumentFiles.h"
 #include "ui/Prompts.h"
 
 namespace kr::ui::test {
@@ -47,7 +48,7 @@ class MainWindowTest : public ::testing::Test {
   ResultSheet& Sheet() { return window->sheet(); }
 
   QString PathOf(const QString& name) const { return dir.filePath(name); }
-  std::string StdPath(const QString& name) const { return QFile::encodeName(PathOf(name)).toStdString(); }
+  std::string StdPath(const QString& name) const { return FromQtPath(PathOf(name)); }
 
   // Writes bytes to a file of the private folder; returns its path.
   std::string WriteFile(const QString& name, const Bytes& bytes) const {
