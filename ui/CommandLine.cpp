@@ -2,7 +2,32 @@
 
 #include "ui/Version.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#endif
+
 namespace kr::ui {
+
+namespace {
+
+// A program with windows only has no standard output of its own when started
+// from a console window: borrow that console, in UTF-8, for the answer. Output
+// redirected to a file or a pipe is already there and stays as it is.
+void ReachTheConsole(std::ostream& out) {
+#ifdef _WIN32
+  const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  SetConsoleOutputCP(CP_UTF8);
+  if (std::freopen("CONOUT$", "w", stdout)) out.clear();
+#else
+  (void)out;
+#endif
+}
+
+}  // namespace
 
 std::string VersionText() { return std::string(kProductName) + " " + kFileVersion; }
 
@@ -40,16 +65,13 @@ std::optional<int> HandleInfoArguments(int argc, const char* const* argv, std::o
   // Only the first argument can be an option.
   std::vector<std::string> arguments;
   if (argc > 1 && argv[1]) arguments.emplace_back(argv[1]);
-  switch (ParseCommandLine(arguments).action) {
-    case CommandLine::Action::Run:
-      return std::nullopt;
-    case CommandLine::Action::PrintVersion:
-      out << VersionText() << '\n';
-      break;
-    case CommandLine::Action::PrintHelp:
-      out << UsageText();
-      break;
-  }
+  const auto action = ParseCommandLine(arguments).action;
+  if (action == CommandLine::Action::Run) return std::nullopt;
+  ReachTheConsole(out);
+  if (action == CommandLine::Action::PrintVersion)
+    out << VersionText() << '\n';
+  else
+    out << UsageText();
   out.flush();
   return out ? 0 : 1;
 }

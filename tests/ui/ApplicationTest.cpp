@@ -15,6 +15,11 @@ std::optional<std::string> Document(std::vector<const char*> args) {
 }
 
 TEST(DocumentArgumentTest, TakesTheFirstArgumentUnlessItIsAnOption) {
+#ifdef _WIN32
+  // Windows hands the program its command line as UTF-16, not as argv bytes;
+  // the smoke test of the real program opens a Japanese name from it.
+  GTEST_SKIP() << "argv is not where Windows paths come from";
+#endif
   EXPECT_EQ(Document({}), std::nullopt);
   EXPECT_EQ(Document({"a.kr"}), "a.kr");
   EXPECT_EQ(Document({"a.kr", "b.kr"}), "a.kr");  // further arguments are ignored

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real kanaroll.exe under Wine on a virtual X display and checks it
 # from outside, as a player would meet it: a document given on the command
-# line opens, F7 puts its results on the clipboard, a typed price is saved
+# line opens (its name, 表, ends in the byte 0x5C in Shift-JIS, so the
+# caption shows whether the name was split at a false backslash), F7 puts its results on the clipboard, a typed price is saved
 # with Ctrl+S to the same file, and after exit the document is the first
 # recent entry in the registry.
 # Usage: smoke.sh WINE KANAROLL_EXE   (runs itself under xvfb-run)
@@ -29,15 +30,15 @@ wait_for() {
 }
 
 # The fixture: prices in rows イ and ウ, the ア price empty, a common part.
-python3 "$here/make-fixture.py" "$work/horse.kr" "$work/expected-clipboard.txt" "$work/expected-saved.kr"
+python3 "$here/make-fixture.py" "$work/表.kr" "$work/expected-clipboard.txt" "$work/expected-saved.kr"
 
 "$wine" reg delete 'HKCU\software\Hx\KR' /f >/dev/null 2>&1 || true
-doc=$("$wine" winepath -w "$work/horse.kr" | tr -d '\r')
+doc=$("$wine" winepath -w "$work/表.kr" | tr -d '\r')
 
 "$wine" "$exe" "$doc" >"$work/app.log" 2>&1 &
 app=$!
-wait_for 60 xdotool search --name '^Kanaroll  horse\.kr$' || { cat "$work/app.log" >&2; fail "no window titled 'Kanaroll  horse.kr'"; }
-window=$(xdotool search --name '^Kanaroll  horse\.kr$' | head -n 1)
+wait_for 60 xdotool search --name '^Kanaroll  表\.kr$' || { cat "$work/app.log" >&2; fail "no window titled 'Kanaroll  表.kr'"; }
+window=$(xdotool search --name '^Kanaroll  表\.kr$' | head -n 1)
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 1
 
@@ -53,12 +54,16 @@ cmp -s "$work/clipboard.txt" "$work/expected-clipboard.txt" \
 xdotool key --window "$window" Tab Tab Tab
 xdotool type --window "$window" 777
 xdotool key --window "$window" ctrl+s
-wait_for 15 cmp -s "$work/horse.kr" "$work/expected-saved.kr" \
-  || { cmp "$work/horse.kr" "$work/expected-saved.kr" >&2 || true; fail "the saved document differs"; }
+wait_for 15 cmp -s "$work/表.kr" "$work/expected-saved.kr" \
+  || { cmp "$work/表.kr" "$work/expected-saved.kr" >&2 || true; fail "the saved document differs"; }
 
 # Exit, then the document is the newest recent entry.
 xdotool key --window "$window" alt+F4 || xdotool windowclose "$window" || true
 wait_for 20 sh -c "! kill -0 $app" || fail "the program did not exit"
-recent=$("$wine" reg query 'HKCU\software\Hx\KR' /v Recent0 2>/dev/null | tr -d '\r')
-grep -qF "$doc" <<<"$recent" || fail "Recent0 is not the document: $recent"
+# reg.exe prints names in the console's code page; its export is UTF-16.
+"$wine" reg export 'HKCU\software\Hx\KR' "$("$wine" winepath -w "$work/kr.reg" | tr -d '\r')" /y >/dev/null 2>&1 \
+  || fail "no preference key HKCU\\software\\Hx\\KR"
+recent=$(iconv -f UTF-16 -t UTF-8 "$work/kr.reg" | tr -d '\r' | grep '^"Recent0"=' || true)
+expected="\"Recent0\"=\"${doc//\\/\\\\}\""
+[ "$recent" = "$expected" ] || fail "Recent0 is not the document: $recent (expected $expected)"
 echo "smoke: window, clipboard, typing, save and recent entry all as expected"
