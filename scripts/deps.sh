@@ -9,7 +9,7 @@ case "${1:-app}" in
   app)  wanted=("${common[@]}") ;;
   test) wanted=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
                 g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream shared-mime-info
-                libxml2-utils xvfb xauth xdotool xclip) ;;
+                libxml2-utils xvfb xauth xdotool xclip wixl) ;;
   *) echo "usage: $0 app|test" >&2; exit 2 ;;
 esac
 

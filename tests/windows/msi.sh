@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The per-user installer under Wine: builds it from the program just built,
+# installs it quietly, checks the files, the Start-menu shortcut and the .kr
+# association, opens a document through the association (on a virtual X
+# display), uninstalls, and checks that nothing of it is left.
+# Usage: msi.sh WINE KANAROLL_EXE HELP_HTML VERSION
+set -euo pipefail
+wine=$1
+exe=$2
+help=$3
+version=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${KANAROLL_MSI_DISPLAY:-}" ]; then
+  exec env KANAROLL_MSI_DISPLAY=1 xvfb-run -a -s '-screen 0 1280x800x24' "$0" "$@"
+fi
+
+fail() { echo "msi: $*" >&2; exit 1; }
+wait_for() {
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 4))); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.25
+  done
+  return 1
+}
+work=$(mktemp -d)
+trap '"$wine" msiexec /x "$(winpath "$work/kanaroll.msi")" /qn >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+winpath() { "$wine" winepath -w "$1" | tr -d '\r'; }
+unixpath() { "$wine" winepath -u "$1" | tr -d '\r'; }
+# A registry key's default value, or nothing when the key is missing.
+default_value() {
+  "$wine" reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*(Default)[[:space:]]*REG_SZ[[:space:]]*//p'
+}
+
+mkdir -p "$work/stage"
+cp "$exe" "$work/stage/kanaroll.exe"
+cp "$help" "$work/stage/kanaroll.html"
+"$here/../../packaging/windows/make-msi.sh" "$work/stage" "$version" "$work/kanaroll.msi" >/dev/null
+
+"$wine" msiexec /i "$(winpath "$work/kanaroll.msi")" /qn || fail "msiexec /i failed"
+local_appdata=$(unixpath "$("$wine" cmd /c echo %LOCALAPPDATA% | tr -d '\r')")
+appdata=$(unixpath "$("$wine" cmd /c echo %APPDATA% | tr -d '\r')")
+installed=$local_appdata/Programs/Kanaroll
+shortcut="$appdata/Microsoft/Windows/Start Menu/Programs/Kanaroll.lnk"
+for f in kanaroll.exe kanaroll.html; do
+  cmp -s "$installed/$f" "$work/stage/$f" || fail "$installed/$f is not installed"
+done
+[ -f "$shortcut" ] || fail "no Start-menu shortcut"
+[ "$(default_value 'HKCU\Software\Classes\.kr')" = Kanaroll.Document ] || fail ".kr is not associated"
+command=$(default_value 'HKCU\Software\Classes\Kanaroll.Document\shell\open\command')
+expected_command="\"$(winpath "$installed")\\kanaroll.exe\" \"%1\""
+[ "$command" = "$expected_command" ] || fail "open command is '$command', not '$expected_command'"
+
+# A double-click: the shell runs the open command with the document for %1.
+# (Wine's shell reads associations from HKLM only, not the per-user ones
+# Windows merges in, so the test runs the command as the shell would.)
+python3 "$here/make-fixture.py" "$work/mare.kr" "$work/unused1" "$work/unused2"
+program=$(sed -E 's/^"([^"]*)" .*/\1/' <<<"$command")
+argument=$(sed -E 's/^"[^"]*" "([^"]*)"$/\1/' <<<"$command")
+argument=${argument//%1/$(winpath "$work/mare.kr")}
+"$wine" "$program" "$argument" >/dev/null 2>&1 &
+wait_for 60 xdotool search --name '^Kanaroll  mare\.kr$' || fail "the association did not open the document"
+pid=$(pgrep -f 'Programs.Kanaroll.kanaroll\.exe' | head -n 1 || true)
+xdotool search --name '^Kanaroll  mare\.kr$' | head -n 1 | xargs -r xdotool key --window alt+F4 2>/dev/null || true
+[ -n "$pid" ] && wait_for 20 sh -c "! kill -0 $pid" || true
+pkill -f 'Programs.Kanaroll.kanaroll\.exe' || true
+
+"$wine" msiexec /x "$(winpath "$work/kanaroll.msi")" /qn || fail "msiexec /x failed"
+[ ! -e "$installed" ] || fail "$installed is left after uninstalling"
+[ ! -e "$shortcut" ] || fail "the Start-menu shortcut is left after uninstalling"
+for key in 'HKCU\Software\Classes\.kr' 'HKCU\Software\Classes\Kanaroll.Document' 'HKCU\Software\Kanaroll'; do
+  if "$wine" reg query "$key" >/dev/null 2>&1; then fail "$key is left after uninstalling"; fi
+done
+echo "msi: installed, associated, opened a .kr, uninstalled, nothing left"
