@@ -108,10 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Bytes loaded = kr::LoadDocumentText(raw);
   Check(loaded == ReferenceLoad(raw), "Load matches the reference");
-  // Load walks large texts in 64 KiB blocks: the same input across the first
-  // block edge must read alike. Plain ASCII in front changes nothing else.
+  // Load walks large texts in 64 KiB blocks: the same input moved so that
+  // its middle lies on a block edge must read alike. Plain ASCII in front
+  // changes nothing else. Inputs of any size: the shift is taken modulo a
+  // block (1 to 64 KiB of padding).
   static const Bytes kPadding(64 * 1024, 'a');
-  const std::string_view padding = std::string_view(kPadding).substr(size / 2);
+  const std::string_view padding = std::string_view(kPadding).substr(size / 2 % kPadding.size());
   Bytes padded;
   padded.reserve(padding.size() + size);
   padded.append(padding).append(raw);

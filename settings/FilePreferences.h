@@ -4,20 +4,35 @@
 //
 // It behaves like the registry: every change (a key created, a value
 // written) is on disk when the call returns. A change locks the file (with
-// flock on "preferences.reg.lock" beside it), reads it again, applies only
-// itself, writes a temporary file in the same folder, flushes it and renames
-// it over the old one, so two running copies never lose each other's values
-// and a crash never leaves half a file. The file is created with mode 0600.
-// Reads take no lock: a rename is atomic.
+// flock on "preferences.reg.lock" beside it), reads it again when it has
+// changed since this object last saw it, applies only itself, writes a
+// temporary file in the same folder, flushes it and renames it over the old
+// one, so two running copies never lose each other's values and a crash never
+// leaves half a file. The file is created with mode 0600. Reads take no lock:
+// a rename is atomic. An unchanged file (same inode, size, modification and
+// change times) is parsed only once, however many operations read it.
 //
-// A file that cannot be parsed is never overwritten: it is renamed to
+// At the first use the file is looked at once:
+// - a file that cannot be read (no permission, a folder, a named pipe or
+//   another non-regular file, a symbolic link loop) is left alone: the store
+//   carries on empty, keeps no changes, and a notice says which file and why;
+// - a folder that cannot be written (or created) keeps the file's values
+//   readable but no changes, and a notice says so;
+// - otherwise temporary files that a killed writer left behind are removed,
+//   unless another copy of the tool is writing at that moment.
+//
+// A file that cannot be parsed, or is larger than 1 MiB, is never
+// overwritten: it is renamed to
 // "preferences.reg.damaged-YYYYMMDD-HHMMSS", a notice naming both paths is
-// left for TakeNotice(), and the store carries on empty. A folder that cannot
-// be created or written makes the changes fail (the caller shows the store's
-// messages); reading still works.
+// left for TakeNotice(), and the store carries on empty.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "settings/PreferenceStore.h"
@@ -31,28 +46,50 @@ class FilePreferences : public PreferenceBackend {
 
   std::unique_ptr<PreferenceKey> OpenKey(std::string_view path, bool create) override;
   std::string TakeNotice() override;
+  bool KeepsNoChanges() const override { return refused_ || readOnly_; }
 
   const std::string& Path() const { return path_; }
 
   // The store as the file holds it now (empty when it is missing or
-  // unreadable).
-  PreferenceTree Snapshot();
+  // unreadable). The reference is good until the next call on this object.
+  const PreferenceTree& Snapshot();
   // Runs one change under the lock; `apply` returns whether it changed the
   // tree, and only then is the file written. False when the change could not
   // be made durable.
   bool Change(const std::function<bool(PreferenceTree&)>& apply);
 
+  // How many times the file's text has been parsed.
+  std::size_t ParseCount() const { return parses_; }
+
  private:
+  // What tells one version of the file from another.
+  struct Stamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    timespec changed;
+  };
   enum class ReadResult { Parsed, Missing, Unreadable, Damaged };
-  ReadResult Read(const std::string& file, PreferenceTree& tree, std::size_t& badLine);
-  bool ReadLocked(const std::string& file, PreferenceTree& tree);
+  void FirstUse();
+  ReadResult Read(const std::string& file, std::size_t& badLine);
+  bool ReadLocked(const std::string& file);
   bool MoveAside(const std::string& file, std::size_t badLine);
-  bool WriteLocked(const std::string& file, const PreferenceTree& tree);
+  bool WriteLocked(const std::string& file);
+  void AddNotice(const std::string& text);
   std::string Target() const;
 
   std::string path_;
   std::string notice_;
   bool damageReported_ = false;
+  bool checked_ = false;   // FirstUse has run
+  bool refused_ = false;   // the file cannot be read: it is left alone
+  bool readOnly_ = false;  // its folder cannot be written
+  // The file as last read or written, and which version of it that was
+  // (none: read it again).
+  PreferenceTree tree_;
+  std::optional<Stamp> stamp_;
+  std::size_t parses_ = 0;
 };
 
 // $XDG_CONFIG_HOME/kanaroll/preferences.reg, or ~/.config/kanaroll/... when

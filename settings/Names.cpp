@@ -86,6 +86,17 @@ std::string FoldCase(std::string_view text) {
   out.reserve(text.size());
   char32_t c;
   for (std::size_t pos = 0; pos < text.size();) {
+    // Runs of ASCII, the usual case, are copied and folded in one go.
+    std::size_t end = pos;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    if (end > pos) {
+      const std::size_t from = out.size();
+      out.append(text, pos, end - pos);
+      for (std::size_t i = from; i < out.size(); ++i)
+        if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] + ('a' - 'A'));
+      pos = end;
+      continue;
+    }
     const std::size_t length = DecodeUtf8(text, pos, c);
     if (length == 0) {
       out += text[pos++];

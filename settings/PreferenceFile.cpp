@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "settings/Names.h"
 
@@ -107,23 +108,24 @@ class Parser {
     lines_.rest = bytes;
   }
 
-  PreferenceParseResult Run() {
+  // Runs once; the result is moved out, not copied.
+  PreferenceParseResult Run() && {
     bool header = false;
     std::string_view line;
     while (lines_.Next(line)) {
       if (line.empty() || line.front() == ';') continue;
       if (!header) {
-        if (line != kHeader) return Fail("the first line is not REGEDIT4");
+        if (line != kHeader) return std::move(Fail("the first line is not REGEDIT4"));
         header = true;
       } else if (line.front() == '[') {
-        if (!Section(line)) return result_;
+        if (!Section(line)) return std::move(result_);
       } else if (!ValueLine(line)) {
-        return result_;
+        return std::move(result_);
       }
     }
     // An empty file is an empty store; anything else needs the header.
     result_.ok = true;
-    return result_;
+    return std::move(result_);
   }
 
  private:
@@ -153,6 +155,7 @@ class Parser {
     }
     key_ = std::string(path);
     inSection_ = true;
+    keyValues_ = nullptr;
     result_.tree.AddKey(key_);
     return true;
   }
@@ -187,7 +190,9 @@ class Parser {
     } else {
       return Fail("a value is neither text, dword nor hex"), false;
     }
-    result_.tree.SetValue(key_, name, std::move(value));
+    // The key is looked up once for all its values: it may be very long.
+    if (!keyValues_) keyValues_ = &result_.tree.Open(key_);
+    keyValues_->Set(name, std::move(value));
     return true;
   }
 
@@ -220,6 +225,7 @@ class Parser {
   LineReader lines_;
   PreferenceParseResult result_;
   std::string key_;
+  PreferenceTree::Key* keyValues_ = nullptr;  // the tree's entry for key_, once it has a value
   bool inSection_ = false;
 };
 

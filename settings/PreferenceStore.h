@@ -65,6 +65,10 @@ class PreferenceBackend {
   // file was damaged and moved aside, for example), or "" when there is none.
   // Taking it clears it.
   virtual std::string TakeNotice() { return {}; }
+  // Whether the backend keeps no changes for the rest of the run (its file
+  // cannot be read or its folder not written) and has said so in a notice:
+  // there is then no point in storing anything at the end.
+  virtual bool KeepsNoChanges() const { return false; }
 };
 
 class PreferenceStore {

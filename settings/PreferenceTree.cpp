@@ -24,13 +24,26 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
   }
 }
 
-std::string JoinPath(const std::vector<std::string_view>& parts, std::size_t count) {
-  std::string path;
+// Where each component of a path ends: at the backslash after it, or at the
+// end of the path for the last one. Folding keeps the backslashes, so the
+// components of a path and of its folded form match one to one.
+std::vector<std::size_t> ComponentEnds(std::string_view path) {
+  std::vector<std::size_t> ends;
+  if (path.empty()) return ends;
+  for (std::size_t pos = path.find('\\'); pos != std::string_view::npos; pos = path.find('\\', pos + 1))
+    ends.push_back(pos);
+  ends.push_back(path.size());
+  return ends;
+}
+
+// The end of the first `count` (at least one) components of a path.
+std::size_t ComponentEnd(std::string_view path, std::size_t count) {
+  std::size_t pos = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) path += '\\';
-    path += parts[i];
+    pos = path.find('\\', i == 0 ? 0 : pos + 1);
+    if (pos == std::string_view::npos) return path.size();
   }
-  return path;
+  return pos;
 }
 
 // The folded prefix below which the sub-keys of `folded` lie.
@@ -60,25 +73,45 @@ bool PreferenceTree::HasKey(std::string_view path) const {
   return path.empty() || AtOrBelow(FoldCase(path)) != nullptr;
 }
 
-PreferenceTree::Key& PreferenceTree::Insert(std::string_view path) {
-  // The longest part of the path that exists already keeps its spelling.
-  auto parts = SplitPath(path);
-  for (std::size_t count = parts.size(); count > 0; --count) {
-    const Key* known = AtOrBelow(FoldCase(JoinPath(parts, count)));
-    if (!known) continue;
-    const auto knownParts = SplitPath(known->path);
-    std::copy(knownParts.begin(), knownParts.begin() + count, parts.begin());
-    break;
-  }
+PreferenceTree::Key& PreferenceTree::Insert(std::string_view path, std::string folded) {
+  // The longest leading part of the path that exists already keeps its
+  // spelling. Whether the first n components exist can only turn from yes to
+  // no as n grows, so a binary search finds that part with a few lookups of
+  // the whole path, however deep the key lies. Most keys are added below one
+  // that exists, so the parent is tried first.
+  const auto ends = ComponentEnds(folded);
+  std::size_t low = 0;
+  std::size_t high = ends.size();
+  const Key* knownKey = nullptr;
+  const auto probe = [&](std::size_t count) {
+    if (const Key* key = AtOrBelow(std::string_view(folded).substr(0, ends[count - 1]))) {
+      low = count;
+      knownKey = key;
+    } else {
+      high = count - 1;
+    }
+  };
+  if (high > 1) probe(high - 1);
+  while (low < high) probe(low + (high - low + 1) / 2);
+  const std::size_t known = low;
   Key key;
-  key.path = JoinPath(parts, parts.size());
-  std::string folded = FoldCase(key.path);
+  key.path = known == 0 ? std::string(path)
+                        : std::string(knownKey->path.substr(0, ComponentEnd(knownKey->path, known))) +
+                              std::string(path.substr(ComponentEnd(path, known)));
   return keys_.insert_or_assign(std::move(folded), std::move(key)).first->second;
 }
 
+PreferenceTree::Key& PreferenceTree::Open(std::string_view path) {
+  std::string folded = FoldCase(path);
+  if (Key* found = Find(folded)) return *found;
+  return Insert(path, std::move(folded));
+}
+
 bool PreferenceTree::AddKey(std::string_view path) {
-  if (HasKey(path)) return false;
-  Insert(path);
+  if (path.empty()) return false;
+  std::string folded = FoldCase(path);
+  if (AtOrBelow(folded)) return false;
+  Insert(path, std::move(folded));
   return true;
 }
 
@@ -90,14 +123,16 @@ const StoredValue* PreferenceTree::FindValue(std::string_view key, std::string_v
 }
 
 bool PreferenceTree::SetValue(std::string_view key, std::string_view name, StoredValue value) {
-  Key* found = Find(FoldCase(key));
-  if (!found) found = &Insert(key);
-  const auto [it, added] = found->index.emplace(FoldCase(name), found->values.size());
+  return Open(key).Set(name, std::move(value));
+}
+
+bool PreferenceTree::Key::Set(std::string_view name, StoredValue value) {
+  const auto [it, added] = index.emplace(FoldCase(name), values.size());
   if (added) {
-    found->values.push_back(Value{std::string(name), std::move(value)});
+    values.push_back(Value{std::string(name), std::move(value)});
     return true;
   }
-  StoredValue& existing = found->values[it->second].value;
+  StoredValue& existing = values[it->second].value;
   if (existing == value) return false;
   existing = std::move(value);
   return true;

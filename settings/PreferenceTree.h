@@ -27,6 +27,9 @@ class PreferenceTree {
     std::string path;
     std::vector<Value> values;
     std::map<std::string, std::size_t, std::less<>> index;  // folded name -> values
+
+    // Creates or replaces the value. Returns whether the key changed.
+    bool Set(std::string_view name, StoredValue value);
     friend bool operator==(const Key&, const Key&) = default;
   };
   // Keyed by FoldCase(path), which gives the order and the lookup.
@@ -41,6 +44,10 @@ class PreferenceTree {
   // Creates or replaces the value (and the key when missing). Returns
   // whether the tree changed.
   bool SetValue(std::string_view key, std::string_view name, StoredValue value);
+  // The key itself, created when it is missing or exists only as a parent.
+  // The reference stays valid while the tree lives, so a reader can add many
+  // values to one long key without looking it up again for each.
+  Key& Open(std::string_view path);
 
   std::vector<std::string> SubkeyNames(std::string_view path) const;
   std::vector<std::string> ValueNames(std::string_view path) const;
@@ -57,7 +64,8 @@ class PreferenceTree {
   Key* Find(std::string_view folded);
   // The first key that is `folded` or lies below it, or null.
   const Key* AtOrBelow(std::string_view folded) const;
-  Key& Insert(std::string_view path);
+  // Adds the key at `path`, whose folded form is `folded`.
+  Key& Insert(std::string_view path, std::string folded);
 
   KeyMap keys_;
 };

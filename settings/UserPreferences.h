@@ -6,7 +6,8 @@
 //   LoadSettings(store, settings);         // settings/SettingsStore.h
 // and then shows backend.TakeNotice() in an error box when it is not empty.
 // The settings dialog's OK runs SaveSettings with a store of its own, and the
-// main window's destruction StoreRecentFiles. Failures arrive as kr::Error.
+// main window's destruction StoreRecentFiles unless backend.KeepsNoChanges()
+// (the notice said so already). Failures arrive as kr::Error.
 #pragma once
 
 #include <memory>

@@ -258,7 +258,8 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
     AddRecentFile({});
     LoadSettings(store, settings_);
   });
-  // A damaged preference file was moved aside: say so once.
+  // A damaged preference file was moved aside, or the file or its folder
+  // cannot be used: say so once.
   const std::string notice = preferences_.TakeNotice();
   if (!notice.empty()) Prompts::error(this, QString::fromStdString(ErrorBoxText(notice)));
   if (!read) {
@@ -275,6 +276,8 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
 
 void MainWindow::FormDestroy() {
   HelpWindow::Quit();
+  // The start said already that nothing can be stored this run.
+  if (preferences_.KeepsNoChanges()) return;
   RunCommand(this, [&] {
     PreferenceStore store(preferences_);
     StoreRecentFiles(store, recentFiles_);

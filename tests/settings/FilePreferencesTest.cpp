@@ -1,14 +1,21 @@
 // The per-user preference file on disk: what a start leaves there, changes
-// that are durable at once, two running copies, a damaged file, a folder that
-// cannot be used.
+// that are durable at once, two running copies, a damaged file, a file or a
+// folder that cannot be used, an unchanged file read once, temporary files
+// that a killed writer left.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "files/RecentFiles.h"
@@ -40,6 +47,47 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+constexpr std::string_view kPlayersFile =
+    "REGEDIT4\n\n[HKEY_CURRENT_USER\\software\\Hx\\KR]\n\"Recent0\"=\"/a.kr\"\n\n"
+    "[HKEY_CURRENT_USER\\software\\Hx\\KR\\highlight]\n\"LatitudePrice\"=dword:00000007\n\n"
+    "[HKEY_CURRENT_USER\\software\\Hx\\KR\\Macro]\n";
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `check` as an ordinary user in a child process when the test runs as
+// the superuser (who may read and write anything), else in this process.
+// `check` returns an empty text when all is well, else what went wrong.
+std::string AsOrdinaryUser(const std::function<std::string()>& check) {
+  if (::geteuid() != 0) return check();
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+    const std::string problem = check();
+    (void)!::write(pipeFds[1], problem.data(), problem.size());
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::string problem;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) problem.append(buffer, got);
+  ::close(pipeFds[0]);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return "the child failed";
+  if (WEXITSTATUS(status) == 3) return "skip";
+  return problem;
+}
+
+// What a start does with the store; the notice it leaves.
+std::string StartWith(FilePreferences& backend, RecentFiles& recent, Settings& settings) {
+  PreferenceStore store(backend);
+  LoadRecentFiles(store, recent);
+  LoadSettings(store, settings);
+  return backend.TakeNotice();
 }
 
 class FilePreferencesTest : public ::testing::Test {
@@ -147,6 +195,21 @@ TEST_F(FilePreferencesTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
   EXPECT_EQ(ParsePreferenceFile(ReadFile(File())).ok, true);
 }
 
+TEST_F(FilePreferencesTest, AFileFarLargerThanKanarollsOwnIsMovedAsideUnread) {
+  // Well-formed, but over 1 MiB: not Kanaroll's file.
+  std::string large(kPlayersFile);
+  large += ';';
+  large.resize(1024 * 1024 + 1, 'x');
+  WriteFile(File(), large);
+  FilePreferences backend(File());
+  RecentFiles recent;
+  Settings settings;
+  const std::string notice = StartWith(backend, recent, settings);
+  EXPECT_NE(notice.find("このファイルを '" + File() + ".damaged-"), std::string::npos) << notice;
+  EXPECT_TRUE(recent.Entries().empty());
+  EXPECT_EQ(backend.ParseCount(), 0u);  // not even looked into
+}
+
 TEST_F(FilePreferencesTest, AFileThatCannotBeReadIsNeverReplaced) {
   fs::create_directories(File());  // a folder where the file should be
   FilePreferences backend(File());
@@ -206,6 +269,205 @@ TEST_F(FilePreferencesTest, ASymlinkedFileIsWrittenThroughTheLink) {
   store.StoreText("Recent0", "/a.kr");
   EXPECT_TRUE(fs::is_symlink(File()));
   EXPECT_EQ(ReadFile(real), "REGEDIT4\n\n[HKEY_CURRENT_USER\\software\\Hx\\KR]\n\"Recent0\"=\"/a.kr\"\n");
+}
+
+TEST_F(FilePreferencesTest, AnUnchangedFileIsParsedOnceHoweverOftenItIsRead) {
+  WriteFile(File(), kPlayersFile);
+  FilePreferences backend(File());
+  RecentFiles recent;
+  Settings settings;
+  EXPECT_EQ(StartWith(backend, recent, settings), "");
+  EXPECT_EQ(settings.LatitudePrice, 7);
+  EXPECT_EQ(backend.ParseCount(), 1u);
+  // Storing the same list at the end writes and parses nothing.
+  {
+    PreferenceStore store(backend);
+    StoreRecentFiles(store, recent);
+  }
+  EXPECT_EQ(backend.ParseCount(), 1u);
+  EXPECT_EQ(ReadFile(File()), kPlayersFile);
+
+  // Its own change needs no new parse; another copy's does, and is seen.
+  {
+    PreferenceStore store(backend);
+    ASSERT_TRUE(store.SelectKey("\\software\\Hx\\KR", true));
+    store.StoreText("Recent1", "/b.kr");
+    EXPECT_EQ(store.LoadText("Recent1"), "/b.kr");
+  }
+  EXPECT_EQ(backend.ParseCount(), 1u);
+  {
+    FilePreferences other(File());
+    PreferenceStore store(other);
+    ASSERT_TRUE(store.SelectKey("\\software\\Hx\\KR", true));
+    store.StoreText("Recent2", "/c.kr");
+  }
+  PreferenceStore store(backend);
+  ASSERT_TRUE(store.SelectKey("\\software\\Hx\\KR", false));
+  EXPECT_EQ(store.LoadText("Recent2"), "/c.kr");
+  EXPECT_EQ(store.LoadText("Recent1"), "/b.kr");
+  EXPECT_EQ(backend.ParseCount(), 2u);
+}
+
+TEST_F(FilePreferencesTest, AnEditOfTheSameSizeInTheSameSecondIsSeen) {
+  WriteFile(File(), "REGEDIT4\n[HKEY_CURRENT_USER\\software\\Hx\\KR]\n\"Recent0\"=\"/a.kr\"\n");
+  FilePreferences backend(File());
+  PreferenceStore store(backend);
+  ASSERT_TRUE(store.SelectKey("\\software\\Hx\\KR", false));
+  EXPECT_EQ(store.LoadText("Recent0"), "/a.kr");
+  struct stat before;
+  ASSERT_EQ(::stat(File().c_str(), &before), 0);
+  // The clock of the file system ticks in steps of some milliseconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  {
+    // Rewritten in place, same size, modification time put back.
+    std::ofstream out(File(), std::ios::binary | std::ios::in);
+    out.seekp(static_cast<std::streamoff>(std::string_view(
+        "REGEDIT4\n[HKEY_CURRENT_USER\\software\\Hx\\KR]\n\"Recent0\"=\"/").size()));
+    out << 'b';
+  }
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), times, 0), 0);
+  EXPECT_EQ(store.LoadText("Recent0"), "/b.kr");
+}
+
+// A file that cannot be read is left alone: the start goes on with the
+// defaults, says once which file and why, and keeps no changes.
+TEST_F(FilePreferencesTest, AFileThatCannotBeReadIsReportedAtTheStartAndLeftAlone) {
+  const struct {
+    const char* label;
+    std::function<void(const std::string& file)> make;
+    const char* why;
+  } cases[] = {
+      {"a folder", [](const std::string& file) { fs::create_directories(file); }, "フォルダーです"},
+      {"a named pipe", [](const std::string& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "通常のファイルではありません"},
+      {"a symbolic link loop",
+       [](const std::string& file) {
+         fs::create_symlink(file + ".other", file);
+         fs::create_symlink(file, file + ".other");
+       },
+       "シンボリックリンクが循環しています"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder temp;
+    const std::string folder = temp.Path() + "/kanaroll";
+    const std::string file = folder + "/preferences.reg";
+    fs::create_directories(folder);
+    c.make(file);
+    const auto entriesBefore = FolderEntries(folder);
+
+    FilePreferences backend(file);
+    RecentFiles recent;
+    Settings settings;
+    const std::string notice = StartWith(backend, recent, settings);
+    EXPECT_EQ(notice, "設定ファイル '" + file + "' を読み込めません(" + c.why +
+                          ")。ファイルはそのままにして、設定は初期値で続けます。"
+                          "設定の変更と最近使ったファイルは保存されません");
+    EXPECT_EQ(settings, (Settings{.ExecuteHighlight = true, .Skip = {.Done = true}}));
+    EXPECT_TRUE(backend.KeepsNoChanges());
+    EXPECT_EQ(backend.TakeNotice(), "");  // once
+    PreferenceStore store(backend);
+    recent.Add("/x.kr");
+    EXPECT_THROW(StoreRecentFiles(store, recent), Error);
+    EXPECT_EQ(FolderEntries(folder), entriesBefore);
+  }
+}
+
+TEST_F(FilePreferencesTest, AnotherUsersPrivateFileIsReportedAtTheStartAndLeftAlone) {
+  WriteFile(File(), kPlayersFile);
+  // Only the owner may read it; the test's user or, for the superuser, the
+  // ordinary user of the child is not allowed to.
+  ASSERT_EQ(::chmod(File().c_str(), ::geteuid() == 0 ? 0600 : 0000), 0);
+  ASSERT_EQ(::chmod(temp_.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(Folder().c_str(), 0777), 0);
+  const std::string problem = AsOrdinaryUser([&]() -> std::string {
+    FilePreferences backend(File());
+    RecentFiles recent;
+    Settings settings;
+    const std::string notice = StartWith(backend, recent, settings);
+    if (notice.find("'" + File() + "' を読み込めません(読み取りの権限がありません)") == std::string::npos)
+      return "notice: " + notice;
+    if (!recent.Entries().empty() || settings.LatitudePrice != 0) return "values were read";
+    if (!backend.KeepsNoChanges()) return "changes are still kept";
+    if (FolderEntries(Folder()) != std::vector<std::string>{"preferences.reg"})
+      return "the folder was changed";
+    return "";
+  });
+  ::chmod(File().c_str(), 0600);
+  if (problem == "skip") GTEST_SKIP() << "cannot switch to an ordinary user here";
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(ReadFile(File()), kPlayersFile);
+}
+
+TEST_F(FilePreferencesTest, AFolderThatCannotBeWrittenIsReportedAtTheStartButItsFileIsRead) {
+  WriteFile(File(), kPlayersFile);
+  ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(temp_.Path().c_str(), 0755), 0);
+  // Not writable for the test's user or, for the superuser, for the child.
+  ASSERT_EQ(::chmod(Folder().c_str(), ::geteuid() == 0 ? 0755 : 0555), 0);
+  const std::string problem = AsOrdinaryUser([&]() -> std::string {
+    FilePreferences backend(File());
+    RecentFiles recent;
+    Settings settings;
+    const std::string notice = StartWith(backend, recent, settings);
+    if (notice != "設定ファイル '" + File() +
+                      "' のフォルダーに書き込めないため、設定の変更と最近使ったファイルは保存されません")
+      return "notice: " + notice;
+    if (recent.Entries() != std::vector<std::string>{"/a.kr"} || settings.LatitudePrice != 7)
+      return "the values were not read";
+    if (!backend.KeepsNoChanges()) return "changes are still kept";
+    PreferenceStore store(backend);
+    try {
+      SaveSettings(store, settings);
+      return "a store succeeded";
+    } catch (const Error& e) {
+      if (std::string(e.what()) != "'ExecuteHighlight' の設定に失敗しました") return e.what();
+    }
+    if (FolderEntries(Folder()) != std::vector<std::string>{"preferences.reg"})
+      return "the folder was changed";
+    return "";
+  });
+  ::chmod(Folder().c_str(), 0700);
+  if (problem == "skip") GTEST_SKIP() << "cannot switch to an ordinary user here";
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(ReadFile(File()), kPlayersFile);
+}
+
+TEST_F(FilePreferencesTest, TemporaryFilesOfKilledWritersAreRemovedAtTheStart) {
+  WriteFile(File(), kPlayersFile);
+  WriteFile(File() + ".lock", "");
+  for (const char* name : {"preferences.reg.tmp-a1B2c3", "preferences.reg.tmp-ZZZZZZ"})
+    WriteFile(Folder() + "/" + name, "REGEDIT4\n[HKEY_CURRENT_USER\\soft");
+  // Not temporary files of the preference file: kept.
+  for (const char* name : {"preferences.reg.tmp-notes", "other.reg.tmp-a1B2c3"})
+    WriteFile(Folder() + "/" + name, "mine");
+  FilePreferences backend(File());
+  RecentFiles recent;
+  Settings settings;
+  EXPECT_EQ(StartWith(backend, recent, settings), "");
+  EXPECT_EQ(recent.Entries(), std::vector<std::string>{"/a.kr"});
+  EXPECT_EQ(FolderEntries(Folder()),
+            (std::vector<std::string>{"other.reg.tmp-a1B2c3", "preferences.reg",
+                                      "preferences.reg.lock", "preferences.reg.tmp-notes"}));
+}
+
+TEST_F(FilePreferencesTest, TheTemporaryFileOfAWriterAtWorkIsKept) {
+  WriteFile(File(), kPlayersFile);
+  // A writer holds the lock while its temporary file exists.
+  const int lock = ::open((File() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  WriteFile(Folder() + "/preferences.reg.tmp-w0rk1n", "REGEDIT4\n");
+  {
+    FilePreferences backend(File());
+    RecentFiles recent;
+    Settings settings;
+    EXPECT_EQ(StartWith(backend, recent, settings), "");
+    EXPECT_EQ(recent.Entries(), std::vector<std::string>{"/a.kr"});
+  }
+  EXPECT_TRUE(fs::exists(Folder() + "/preferences.reg.tmp-w0rk1n"));
+  ::close(lock);
 }
 
 // Sets or clears an environment variable for one test and restores it.
