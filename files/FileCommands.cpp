@@ -34,9 +34,9 @@ bool FileCommands::SaveChangesFirst(Sender sender) {
     case Answer::Cancel:
       return false;
     case Answer::Yes:
-      // A cancelled Save As saves nothing, and the command still goes on.
-      Save(sender);
-      return true;
+      // A cancelled Save As saved nothing: the command stops there, as on
+      // Cancel, so that no work is lost.
+      return Save(sender);
     case Answer::No:
       return true;
   }
@@ -48,10 +48,8 @@ void FileCommands::Open(Sender sender) {
 
   if (sender != Sender::MainWindow) {
     auto chosen = dialogs_.ChooseOpenFile(openFileName_);
-    if (!chosen) {
-      sheet_.SetModified(false);
-      return;
-    }
+    // Nothing was opened, so the sheet is as unsaved as it was.
+    if (!chosen) return;
     openFileName_ = std::move(*chosen);
   }
 
@@ -78,24 +76,22 @@ void FileCommands::Open(Sender sender) {
   sheet_.SetModified(false);
 }
 
-void FileCommands::Save(Sender sender) {
-  if (sheet_.FileName().empty()) {
-    SaveAs(sender);
-    return;
-  }
+bool FileCommands::Save(Sender sender) {
+  if (sheet_.FileName().empty()) return SaveAs(sender);
   const std::string path = sheet_.FileName();
   files_.WriteAll(path, DocumentText(sheet_));
   view_.AddRecentFile(path);
   sheet_.SetModified(false);
+  return true;
 }
 
-void FileCommands::SaveAs(Sender sender) {
+bool FileCommands::SaveAs(Sender sender) {
   auto chosen = dialogs_.ChooseSaveFile(sheet_.FileName());
-  if (!chosen || chosen->empty()) return;
+  if (!chosen || chosen->empty()) return false;
   // The new name shows before the write, and stays if the write fails.
   sheet_.SetFileName(*chosen);
   view_.SetCaption(DocumentCaption(*chosen, style_));
-  Save(sender);
+  return Save(sender);
 }
 
 bool FileCommands::CloseQuery() { return SaveChangesFirst(Sender::MainWindow); }

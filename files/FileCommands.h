@@ -102,14 +102,21 @@ class FileCommands {
 
   // Open: asks about unsaved changes, shows the open dialog unless the
   // sender is the main window, reads and recognises the file and fills the
-  // sheet. Throws on a failed read or a failed save in the question's Yes.
+  // sheet. Stops when the question is cancelled, when its Yes saved nothing
+  // (the Save As dialog was cancelled) and when the open dialog is
+  // cancelled; Modified keeps its value then. Throws on a failed read or a
+  // failed save in the question's Yes.
   void Open(Sender sender);
   // Save: writes to the sheet's FileName, or runs Save As when it is empty.
-  void Save(Sender sender);
+  // Returns whether the document was written: false when the Save As dialog
+  // was cancelled. Throws when the write fails.
+  bool Save(Sender sender);
   // Save As: asks for a name, takes it as FileName and caption, then saves.
-  void SaveAs(Sender sender);
-  // The close query: whether the window may close. Throws when the save of
-  // a Yes answer fails, in which case the window stays open.
+  // Returns false when the dialog was cancelled.
+  bool SaveAs(Sender sender);
+  // The close query: whether the window may close. The window stays open
+  // when the question is cancelled or its Yes saved nothing. Throws when
+  // the save of a Yes answer fails, in which case the window stays open.
   bool CloseQuery();
 
   // The open dialog's file name: what Open reads when the main window is the
@@ -118,7 +125,8 @@ class FileCommands {
   void SetOpenFileName(std::string path) { openFileName_ = std::move(path); }
 
  private:
-  // Step 1 of Open and Close: false when the user cancelled.
+  // Step 1 of Open and Close: false when the command must stop, because the
+  // user cancelled the question or the Save As of its Yes.
   bool SaveChangesFirst(Sender sender);
 
   ResultSheet& sheet_;

@@ -183,52 +183,60 @@ bool MarkerEndsAt(const char* text, std::size_t pos, std::size_t floor, std::str
          StartsCharacter(text, pos - kLead, std::min(floor, pos - kLead));
 }
 
-// Finds the marker and turns every CR LF after it into one TAB, in a single
-// pass over the CR LF pairs, moving the body to the front of `text`. Until a
-// three-column marker turns up, the text after the first four-column marker
-// is converted on the chance that none does; a later three-column marker
-// still wins and just cuts more. Cutting at a marker never splits a pair, so
-// the converted rest of the text is the same from either marker. Leaves
-// `text` as it was when it holds neither marker.
-std::optional<ResultLayout> RecogniseInPlace(Bytes& text) {
+// The layout and where the body starts, after the first marker of either
+// kind that starts on a character boundary of the loaded text.
+struct MarkerMatch {
+  ResultLayout layout;
+  std::size_t bodyStart;
+};
+
+std::optional<MarkerMatch> FindFirstMarker(std::string_view text) {
   static_assert(kThreeColumnMarker.size() == 8 && kFourColumnMarker.size() == 8);
-  char* const data = text.data();
+  const char* const data = text.data();
   const std::size_t size = text.size();
-  std::optional<ResultLayout> layout;
-  bool final = false;       // a three-column marker has been found
-  std::size_t copied = 0;   // data[copied, ...) is not converted yet
-  std::size_t written = 0;  // the converted text is data[0, written)
-  std::size_t cut = 0;      // where the body starts in it
-  std::size_t floor = 0;    // a character start: after the last LF seen
+  // Every LF of a loaded text ends a line break or a double-byte character,
+  // so the byte after it starts a character.
+  std::size_t floor = 0;
   for (std::size_t lf = FindByte(data, size, 1, '\n'); lf < size;
        floor = lf + 1, lf = FindByte(data, size, lf + 1, '\n')) {
     if (data[lf - 1] != '\r') continue;
-    const std::size_t cr = lf - 1;
-    // Looked for before the line moves down over the bytes before the pair.
-    const bool threeColumns = !final && MarkerEndsAt(data, cr, floor, kThreeColumnMarker);
-    const bool fourColumns =
-        !layout && !threeColumns && MarkerEndsAt(data, cr, floor, kFourColumnMarker);
-    if (layout) {
-      std::memmove(data + written, data + copied, cr - copied);
-      written += cr - copied;
-      data[written++] = '\t';
-      copied = lf + 1;
-    }
-    if (threeColumns) {
-      layout = ResultLayout::ThreeColumn;
-      final = true;
-      cut = written;
-      copied = lf + 1;
-    } else if (fourColumns) {
-      layout = ResultLayout::FourColumn;
-      copied = lf + 1;
-    }
+    if (MarkerEndsAt(data, lf - 1, floor, kThreeColumnMarker))
+      return MarkerMatch{ResultLayout::ThreeColumn, lf + 1};
+    if (MarkerEndsAt(data, lf - 1, floor, kFourColumnMarker))
+      return MarkerMatch{ResultLayout::FourColumn, lf + 1};
   }
-  if (!layout) return std::nullopt;
-  std::memmove(data + written, data + copied, size - copied);
-  text.resize(written + size - copied);
-  text.erase(0, cut);
-  return layout;
+  return std::nullopt;
+}
+
+// Moves the body, text[from, ...), to the front of `text`, turning each CR LF
+// pair into a TAB until `fields` fields have ended (at a TAB or a CR LF); the
+// rest keeps its CR LF pairs.
+void TakeBody(Bytes& text, std::size_t from, int fields) {
+  char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t read = from;
+  std::size_t written = 0;
+  while (fields > 0 && read < size) {
+    const char c = data[read];
+    if (c == '\r' && read + 1 < size && data[read + 1] == '\n') {
+      data[written++] = '\t';
+      read += 2;
+      --fields;
+      continue;
+    }
+    if (c == '\t') --fields;
+    data[written++] = c;
+    ++read;
+  }
+  std::memmove(data + written, data + read, size - read);
+  text.resize(written + size - read);
+}
+
+std::optional<ResultLayout> RecogniseInPlace(Bytes& text) {
+  const auto match = FindFirstMarker(text);
+  if (!match) return std::nullopt;
+  TakeBody(text, match->bodyStart, FieldCount(match->layout));
+  return match->layout;
 }
 
 // Clears Loading when Fill ends, also by an exception from a listener.
@@ -366,40 +374,49 @@ std::optional<RecognisedDocument> ReadDocument(std::string_view raw) {
   const char* text = raw.data();
   std::size_t size = raw.size();  // shrinks to the first NUL once it is found
   std::optional<ResultLayout> layout;
-  bool final = false;      // a three-column marker has been found
+  int fieldsLeft = 0;      // fields still to end after the marker
   Bytes body;              // the body so far, once a marker has been found
   std::size_t copied = 0;  // text[copied, ...) is not in the body yet
   std::size_t floor = 0;   // a known character start: after the last CR or LF seen
 
   // The line break text[at, after), which starts a character and becomes
-  // CR LF on load. Until a three-column marker has been found, the line it
-  // ends may be a marker. The text after a four-column marker goes into the
-  // body on the chance that no three-column marker follows; one that does
-  // starts the body afresh.
+  // CR LF on load. Until a marker has been found, the line it ends may be
+  // one. After it, the line break ends a field (and becomes a TAB) until
+  // the layout's fields have all ended; in the common part it stays CR LF.
   const auto lineBreak = [&](std::size_t at, std::size_t after) {
-    // Both markers end in a byte that is rare at the end of a line: a quick
-    // look at it rules most lines out.
-    if (!final && at > 0 &&
-        (text[at - 1] == kThreeColumnMarker[5] || (!layout && text[at - 1] == kFourColumnMarker[5]))) {
-      if (MarkerEndsAt(text, at, floor, kThreeColumnMarker)) {
-        if (!layout) body.reserve(size - after);
-        body.clear();
-        layout = ResultLayout::ThreeColumn;
-        final = true;
-        copied = after;
-        return;
+    if (!layout) {
+      // Both markers end in a byte that is rare at the end of a line: a
+      // quick look at it rules most lines out.
+      if (at > 0 && (text[at - 1] == kThreeColumnMarker[5] || text[at - 1] == kFourColumnMarker[5])) {
+        if (MarkerEndsAt(text, at, floor, kThreeColumnMarker))
+          layout = ResultLayout::ThreeColumn;
+        else if (MarkerEndsAt(text, at, floor, kFourColumnMarker))
+          layout = ResultLayout::FourColumn;
+        if (layout) {
+          body.reserve(size - after);
+          fieldsLeft = FieldCount(*layout);
+          copied = after;
+        }
       }
-      if (!layout && MarkerEndsAt(text, at, floor, kFourColumnMarker)) {
-        body.reserve(size - after);
-        layout = ResultLayout::FourColumn;
-        copied = after;
-        return;
-      }
+      return;
     }
-    if (!layout) return;
-    // The line and the first byte of its line break, which becomes the TAB.
-    body.append(text + copied, at + 1 - copied);
-    body.back() = '\t';
+    if (fieldsLeft > 0) {
+      // The TABs of the line end fields first.
+      const auto tabs = std::count(text + copied, text + at, '\t');
+      if (tabs < fieldsLeft) {
+        fieldsLeft -= static_cast<int>(tabs) + 1;
+        // The line and the first byte of its line break, which becomes the TAB.
+        body.append(text + copied, at + 1 - copied);
+        body.back() = '\t';
+        copied = after;
+        return;
+      }
+      fieldsLeft = 0;
+    }
+    // A CR LF pair stays where it is; a lone CR or LF becomes one.
+    if (after == at + 2) return;
+    body.append(text + copied, at - copied);
+    body.append("\r\n", 2);
     copied = after;
   };
 

@@ -4,8 +4,9 @@
 //
 // Every text here is Shift-JIS bytes. The writer ends its lines with a bare
 // LF; the reader first turns every line break into CR LF, looks for a marker
-// that ends in CR LF and then turns every CR LF into a TAB, so the fields of a
-// document are separated by TABs alone.
+// that ends in CR LF and then turns the CR LF pairs among the fields into
+// TABs, so the fields of a document are separated by TABs alone. The common
+// part after the last field keeps its line breaks as CR LF pairs.
 #pragma once
 
 #include <cstddef>
@@ -44,15 +45,24 @@ Bytes LoadDocumentText(std::string_view raw);
 
 enum class ResultLayout { ThreeColumn, FourColumn };
 
+// How many fields the rows of a layout take: 213 or 284.
+constexpr int FieldCount(ResultLayout layout) {
+  return kRowCount * (layout == ResultLayout::FourColumn ? 4 : 3);
+}
+
 struct RecognisedDocument {
   ResultLayout layout;
-  // Everything after the marker, with every CR LF turned into one TAB.
+  // Everything after the marker. A TAB or a CR LF pair ends a field; the CR
+  // LF pairs that end one of the layout's FieldCount fields are turned into
+  // TABs, and those after the last of them, in the common part, stay.
   Bytes body;
 };
 
-// Recognise: finds the first three-column marker, or failing that the first
-// four-column marker, that starts on a character boundary of the loaded text.
-// Returns nullopt when there is neither (the text is not a result document).
+// Recognise: finds the first marker of either kind that starts on a
+// character boundary of the loaded text; which one it is decides the layout.
+// Every document written has its header line before any cell, so a marker
+// text in a cell or in the notes cannot change the layout.
+// Returns nullopt when there is none (the text is not a result document).
 std::optional<RecognisedDocument> RecogniseDocument(std::string_view normalised);
 // The same, reusing the memory of the loaded text for the body: pass the
 // result of LoadDocumentText straight on, or std::move it.

@@ -50,33 +50,32 @@ Bytes ReferenceLoad(std::string_view raw) {
   return out;
 }
 
-// The first match of `marker` at a character start, walking characters.
-std::optional<std::size_t> ReferenceFind(std::string_view text, std::string_view marker) {
-  for (std::size_t i = 0; i < text.size();) {
-    if (text.substr(i, marker.size()) == marker) return i;
-    i += kr::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-  }
-  return std::nullopt;
-}
-
+// The first marker of either kind at a character start, walking characters,
+// then the body: TAB and CR LF end fields, and the CR LF pairs among the
+// layout's fields become TABs.
 std::optional<kr::RecognisedDocument> ReferenceRecognise(std::string_view text) {
-  ResultLayout layout = ResultLayout::ThreeColumn;
-  auto at = ReferenceFind(text, kr::kThreeColumnMarker);
-  if (!at) {
-    layout = ResultLayout::FourColumn;
-    at = ReferenceFind(text, kr::kFourColumnMarker);
-    if (!at) return std::nullopt;
+  std::optional<ResultLayout> layout;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < text.size() && !layout;) {
+    if (text.substr(i, 8) == kr::kThreeColumnMarker) layout = ResultLayout::ThreeColumn;
+    else if (text.substr(i, 8) == kr::kFourColumnMarker) layout = ResultLayout::FourColumn;
+    else i += kr::IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    at = i;
   }
+  if (!layout) return std::nullopt;
+  int fields = kr::FieldCount(*layout);
   Bytes body;
-  for (std::size_t i = *at + 8; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+  for (std::size_t i = at + 8; i < text.size(); ++i) {
+    if (fields > 0 && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       body += '\t';
+      --fields;
       ++i;
     } else {
+      if (text[i] == '\t') --fields;
       body += text[i];
     }
   }
-  return kr::RecognisedDocument{layout, body};
+  return kr::RecognisedDocument{*layout, body};
 }
 
 bool IsPlain(const Bytes& text) {
@@ -140,7 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!document) return 0;
   Check(document->layout == expected->layout, "Recognise picks the same layout");
   Check(document->body == expected->body, "Recognise gives the same body");
-  Check(document->body.find("\r\n") == Bytes::npos, "no CR LF left in the body");
   auto reused = kr::RecogniseDocument(Bytes(loaded));
   Check(reused && reused->layout == document->layout && reused->body == document->body,
         "Recognise in place gives the same document");
@@ -160,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (ItemKind item : kr::kAllItems) {
       const Bytes& cell = sheet.Item(row, item);
       Check(cell.find('\t') == Bytes::npos, "no TAB in a cell");
+      Check(cell.find("\r\n") == Bytes::npos, "no line break in a cell");
       if (item == ItemKind::FirstSP && !fourColumns)
         Check(cell.empty(), "three-column document empties FirstSP");
       else

@@ -8,6 +8,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
+#include <string_view>
 
 #include "sheet/TextFields.h"
 #include "ui/Cp932.h"
@@ -17,14 +19,57 @@ namespace kr::ui {
 
 namespace {
 
-// Text ready for the notes, or nullopt when Shift-JIS cannot hold it.
+// Text ready for the notes, or nullopt when Shift-JIS cannot hold it. A NUL
+// is refused too: a document's text ends at its first NUL, so everything
+// after it would be gone at the next open.
 std::optional<QString> Acceptable(const QString& text) {
+  if (text.contains(QChar(u'\0'))) return std::nullopt;
   QString mapped = ToWindowsForms(text);
   if (Cp932Length(mapped) < 0) return std::nullopt;
   return mapped;
 }
 
+// Whether a box's validator would refuse its whole text as it stands.
+bool Refuses(const QLineEdit* edit) {
+  QString text = edit->text();
+  int pos = 0;
+  return edit->validator()->validate(text, pos) == QValidator::Invalid;
+}
+
 void Refuse() { QApplication::beep(); }
+
+// Notes up to this size are shown whole and can be edited. Qt builds a text
+// block for every line and lays out a line as a whole, so larger notes would
+// keep the dialog from showing for seconds: their first part is shown
+// read-only, and the notes keep their bytes.
+constexpr std::size_t kNotesShownWhole = 1024 * 1024;
+constexpr std::size_t kNotesPreview = 64 * 1024;
+
+// Breaking a line at word boundaries looks for the end of the word on every
+// line, which takes time that grows with the square of an unbroken run's
+// length; past this many characters the notes break anywhere instead.
+constexpr qsizetype kLongestWord = 2000;
+
+bool HasLongWord(const QString& text) {
+  qsizetype run = 0;
+  for (QChar c : text) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > kLongestWord) return true;
+  }
+  return false;
+}
+
+// The length of the longest start of `bytes`, at most `limit` bytes, that
+// ends on a character boundary.
+std::size_t CharacterPrefix(const Bytes& bytes, std::size_t limit) {
+  std::size_t end = 0;
+  while (end < bytes.size()) {
+    const std::size_t next = end + (IsLeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1);
+    if (next > limit) break;
+    end = next;
+  }
+  return std::min(end, bytes.size());
+}
 
 }  // namespace
 
@@ -83,7 +128,14 @@ void NotesEdit::insertFromMimeData(const QMimeData* source) {
     Refuse();
     return;
   }
+  if (HasLongWord(*ok)) setWordWrapMode(QTextOption::WrapAnywhere);
   insertPlainText(*ok);
+}
+
+void NotesEdit::showNotes(const QString& text) {
+  setWordWrapMode(HasLongWord(text) ? QTextOption::WrapAnywhere
+                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setPlainText(text);
 }
 
 QString NotesForDisplay(const QString& stored) {
@@ -113,10 +165,11 @@ SubDialog::SubDialog(ResultSheet& sheet, QWidget* parent) : QDialog(parent), she
   BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   BitBtn1->setDefault(true);
 
-  // Any characters Shift-JIS can hold, without a length limit; a pasted TAB
-  // is kept as it is.
-  for (QLineEdit* edit : {Edit1, Edit2})
-    edit->setValidator(new Cp932Validator(-1, edit, /*allowControls=*/true));
+  // Any characters Shift-JIS can hold, without a length limit, but no TAB,
+  // line break, NUL or other control character, as in the grid's cells: a
+  // TAB would split the piece at the next showing, and a line break or a
+  // NUL would not come back from the document.
+  for (QLineEdit* edit : {Edit1, Edit2}) edit->setValidator(new Cp932Validator(-1, edit));
 
   setTabOrder(Edit1, Edit2);
   setTabOrder(Edit2, Memo1);
@@ -139,20 +192,35 @@ void SubDialog::FormShow() {
   loaded_[1] = TakeField(rest);
   loaded_[2] = std::move(rest);
 
+  // Very large notes show their start only; see kNotesShownWhole.
+  const bool preview = loaded_[2].size() > kNotesShownWhole;
+  const std::string_view notes =
+      preview ? std::string_view(loaded_[2]).substr(0, CharacterPrefix(loaded_[2], kNotesPreview))
+              : std::string_view(loaded_[2]);
   Edit1->setText(FromCp932(loaded_[0]));
   Edit2->setText(FromCp932(loaded_[1]));
-  Memo1->setPlainText(NotesForDisplay(FromCp932(loaded_[2])));
+  Memo1->showNotes(NotesForDisplay(FromCp932(notes)));
   shown_ = {Edit1->text(), Edit2->text(), Memo1->toPlainText()};
 
-  // A piece whose bytes are not valid Shift-JIS cannot be shown as it is;
-  // it stays read-only and keeps its bytes.
+  // A piece whose bytes are not valid Shift-JIS cannot be shown as it is,
+  // and a box cannot be edited when its text holds what the box refuses (a
+  // line break from a document edited elsewhere): such a piece stays
+  // read-only and keeps its bytes.
   const QString damaged = QStringLiteral("シフトJISとして正しくないバイトを含むため、この欄は編集できません");
-  Edit1->setReadOnly(!IsValidCp932(loaded_[0]));
-  Edit2->setReadOnly(!IsValidCp932(loaded_[1]));
-  Memo1->setReadOnly(!IsValidCp932(loaded_[2]));
-  Edit1->setToolTip(Edit1->isReadOnly() ? damaged : QString());
-  Edit2->setToolTip(Edit2->isReadOnly() ? damaged : QString());
-  Memo1->setToolTip(Memo1->isReadOnly() ? damaged : QString());
+  const QString refused = QStringLiteral("この欄に入力できない文字(改行など)を含むため、編集できません");
+  const auto lock = [&](auto* field, const Bytes& piece, bool refusedText) {
+    const bool valid = IsValidCp932(piece);
+    field->setReadOnly(!valid || refusedText);
+    field->setToolTip(!valid ? damaged : refusedText ? refused : QString());
+  };
+  lock(Edit1, loaded_[0], Refuses(Edit1));
+  lock(Edit2, loaded_[1], Refuses(Edit2));
+  if (preview) {
+    Memo1->setReadOnly(true);
+    Memo1->setToolTip(QStringLiteral("備考が大きいため先頭の一部だけを表示しています。この欄は編集できません"));
+  } else {
+    lock(Memo1, loaded_[2], loaded_[2].find('\0') != Bytes::npos);
+  }
   Edit1->setFocus();
   loadedForShowing_ = true;
 }

@@ -25,6 +25,11 @@ class NotesEdit : public QPlainTextEdit {
  public:
   explicit NotesEdit(QWidget* parent = nullptr);
 
+  // Shows `text`, wrapping at word boundaries unless it holds a very long
+  // unbroken run (then anywhere, which takes time in proportion to its
+  // length, not to its square).
+  void showNotes(const QString& text);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;

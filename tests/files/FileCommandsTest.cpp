@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
@@ -197,13 +198,18 @@ TEST_P(OpenQuestionTest, FollowsTheAnswer) {
   }
   dialogs.answers = {c.answer};
   if (c.answer == Answer::Yes && !c.hasFileName) dialogs.saveChoices = {c.saveChoice};
-  if (c.answer != Answer::Cancel) dialogs.openChoices = {c.openChoice};
+  // Answered only where the case expects the open dialog; any other showing
+  // fails as unexpected.
+  if (std::find(c.expectedLog.begin(), c.expectedLog.end(), "open-dialog:") != c.expectedLog.end())
+    dialogs.openChoices = {c.openChoice};
 
   commands.Open(Sender::Control);
 
   EXPECT_EQ(log, c.expectedLog);
   EXPECT_EQ(sheet.Modified(), c.expectedModified);
   EXPECT_EQ(sheet.FileName(), c.expectedFileName);
+  // Unsaved work is still in the sheet.
+  if (c.expectedModified) EXPECT_EQ(sheet.Item(5, ItemKind::Price), "77");
 }
 
 const Log kOpenGood{"read:/docs/good.kr", "recent:/docs/good.kr", "caption:Kanaroll  good.kr",
@@ -219,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OpenQuestionCase{"CancelStops", Answer::Cancel, true, std::nullopt, std::nullopt,
                          {"ask"}, true, "/docs/other.kr"},
-        OpenQuestionCase{"NoThenCancelledDialogClearsModified", Answer::No, true, std::nullopt,
-                         std::nullopt, {"ask", "open-dialog:"}, false, "/docs/other.kr"},
+        OpenQuestionCase{"NoThenCancelledDialogKeepsModified", Answer::No, true, std::nullopt,
+                         std::nullopt, {"ask", "open-dialog:"}, true, "/docs/other.kr"},
         OpenQuestionCase{"NoThenOpen", Answer::No, true, std::nullopt, "/docs/good.kr",
                          Concat({"ask", "open-dialog:"}, kOpenGood), false, "/docs/good.kr"},
         OpenQuestionCase{"YesSavesThenOpens", Answer::Yes, true, std::nullopt, "/docs/good.kr",
@@ -228,18 +234,19 @@ INSTANTIATE_TEST_SUITE_P(
                                  "open-dialog:"},
                                 kOpenGood),
                          false, "/docs/good.kr"},
-        OpenQuestionCase{"YesOnANewSheetWithSaveAsCancelledStillOpens", Answer::Yes, false,
-                         std::nullopt, "/docs/good.kr",
-                         Concat({"ask", "save-dialog:", "open-dialog:"}, kOpenGood), false,
-                         "/docs/good.kr"},
+        OpenQuestionCase{"YesOnANewSheetWithSaveAsCancelledStops", Answer::Yes, false,
+                         std::nullopt, std::nullopt, {"ask", "save-dialog:"}, true, ""},
         OpenQuestionCase{"YesOnANewSheetSavesUnderTheChosenName", Answer::Yes, false,
                          "/docs/new.kr", std::nullopt,
                          {"ask", "save-dialog:", "caption:Kanaroll  new.kr", "write:/docs/new.kr",
                           "recent:/docs/new.kr", "open-dialog:"},
                          false, "/docs/new.kr"},
-        OpenQuestionCase{"YesWithSaveAsCancelledAndOpenCancelled", Answer::Yes, false,
-                         std::nullopt, std::nullopt, {"ask", "save-dialog:", "open-dialog:"},
-                         false, ""}),
+        OpenQuestionCase{"YesSavesThenOpenCancelled", Answer::Yes, true, std::nullopt,
+                         std::nullopt,
+                         {"ask", "write:/docs/other.kr", "recent:/docs/other.kr", "open-dialog:"},
+                         false, "/docs/other.kr"},
+        OpenQuestionCase{"NoOnANewSheetThenOpenCancelledKeepsModified", Answer::No, false,
+                         std::nullopt, std::nullopt, {"ask", "open-dialog:"}, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileCommandsTest, OpenEndsWhenTheSaveOfTheYesAnswerFails) {
@@ -396,6 +403,8 @@ TEST_P(CloseQueryTest, FollowsTheAnswer) {
   if (c.answer == Answer::Yes && !c.hasFileName) dialogs.saveChoices = {c.saveChoice};
   EXPECT_EQ(commands.CloseQuery(), c.expectedClose);
   EXPECT_EQ(log, c.expectedLog);
+  // A window that stays open still has its unsaved changes.
+  if (!c.expectedClose) EXPECT_TRUE(sheet.Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -408,8 +417,8 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"NoClosesWithoutSaving", true, Answer::No, true, std::nullopt, true, {"ask"}},
         CloseCase{"YesSavesAndCloses", true, Answer::Yes, true, std::nullopt, true,
                   {"ask", "write:/docs/other.kr", "recent:/docs/other.kr"}},
-        CloseCase{"YesWithSaveAsCancelledStillCloses", true, Answer::Yes, false, std::nullopt,
-                  true, {"ask", "save-dialog:"}},
+        CloseCase{"YesWithSaveAsCancelledKeepsTheWindow", true, Answer::Yes, false,
+                  std::nullopt, false, {"ask", "save-dialog:"}},
         CloseCase{"YesWithSaveAsSavesAndCloses", true, Answer::Yes, false, "/docs/n.kr", true,
                   {"ask", "save-dialog:", "caption:Kanaroll  n.kr", "write:/docs/n.kr",
                    "recent:/docs/n.kr"}}),

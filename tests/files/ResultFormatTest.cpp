@@ -69,6 +69,15 @@ void ExpectAllEmpty(const ResultSheet& sheet) {
       EXPECT_EQ(sheet.Item(row, item), "") << row << " " << static_cast<int>(item);
 }
 
+Bytes WithLineBreaks(const Bytes& text, const Bytes& lineBreak) {
+  Bytes out;
+  for (char c : text) {
+    if (c == '\n') out += lineBreak;
+    else out += c;
+  }
+  return out;
+}
+
 // ---- Writer -----------------------------------------------------------------
 
 TEST(ResultFormatWriter, EmptySheetIs308BytesAndReadsBackEmpty) {
@@ -124,28 +133,54 @@ TEST(ResultFormatReader, CommonPartOfTwoTabsRoundTrips) {
   ExpectAllEmpty(reread);
 }
 
-TEST(ResultFormatReader, NotesComeBackWithTabsForLineBreaks) {
+TEST(ResultFormatReader, NotesKeepTheirLineBreaks) {
   ResultSheet sheet;
   sheet.SetItem(3, ItemKind::Price, "500");
-  sheet.SetCommonPart("ped\t470\tfirst\r\nsecond\r\n");
+  sheet.SetItem(70, ItemKind::FirstSP, "9");
+  sheet.SetCommonPart("ped\t470\tfirst\r\nsecond\r\n\r\n");
 
   ResultSheet reread;
   const auto common = Open(reread, DocumentText(sheet));
-  EXPECT_EQ(common, "ped\t470\tfirst\tsecond\t");
+  EXPECT_EQ(common, "ped\t470\tfirst\r\nsecond\r\n\r\n");
   EXPECT_EQ(reread.Item(3, ItemKind::Price), "500");
+  EXPECT_EQ(reread.Item(70, ItemKind::FirstSP), "9");
 
-  // A later save writes those TABs.
+  // A later save writes the same document again.
   reread.SetCommonPart(*common);
-  EXPECT_EQ(DocumentText(reread).substr(308 + 3), "ped\t470\tfirst\tsecond\t");
+  EXPECT_EQ(DocumentText(reread), DocumentText(sheet));
 }
 
-Bytes WithLineBreaks(const Bytes& text, const Bytes& lineBreak) {
-  Bytes out;
-  for (char c : text) {
-    if (c == '\n') out += lineBreak;
-    else out += c;
+// Line breaks end fields only until the layout's 213 or 284 fields have
+// ended; what comes after the last of them keeps its lines as CR LF.
+TEST(ResultFormatReader, LineBreaksEndFieldsOnlyUntilTheRowsAreTaken) {
+  const Bytes threeColumnRows = Repeat("1\t2\t3\n", kRowCount);
+  struct Case {
+    const char* name;
+    Bytes raw;
+    Bytes common;
+    ItemKind lastItem;  // the last cell of the layout: FirstSP, or Debut of three columns
+    Bytes lastField;
+  };
+  const std::vector<Case> cases = {
+      {"notes in lines", kHeader + kEmptyRows + "p\tw\ta\r\nb\r\n", "p\tw\ta\r\nb\r\n", ItemKind::FirstSP, ""},
+      {"notes with lone LF and CR", kHeader + kEmptyRows + "p\tw\ta\nb\rc", "p\tw\ta\r\nb\r\nc", ItemKind::FirstSP, ""},
+      {"common part of line breaks alone", kHeader + kEmptyRows + "\n\r\n", "\r\n\r\n", ItemKind::FirstSP, ""},
+      {"three columns", kThreeColumnHeader + threeColumnRows + "p\tw\ta\nb", "p\tw\ta\r\nb", ItemKind::Debut, "3"},
+      {"three columns, CR only",
+       WithLineBreaks(kThreeColumnHeader + threeColumnRows + "p\tw\ta\nb", "\r"), "p\tw\ta\r\nb",
+       ItemKind::Debut, "3"},
+      {"a row short: the common part's first TAB ends the last field",
+       kHeader + Repeat("\t\t\t\n", kRowCount - 1) + "\t\t\n" + "p\tw\ta\r\nb", "w\ta\r\nb", ItemKind::FirstSP, "p"},
+      {"a field short, and a note line ends the last one",
+       kHeader + Repeat("\t\t\t\n", kRowCount - 1) + "\t\tx\n" + "a\r\nb\r\nc", "b\r\nc", ItemKind::FirstSP, "a"},
+      {"a title line before the header", "title\r\n" + kHeader + kEmptyRows + "p\tw\ta\nb",
+       "p\tw\ta\r\nb", ItemKind::FirstSP, ""},
+  };
+  for (const auto& c : cases) {
+    ResultSheet sheet = FilledSheet();
+    EXPECT_EQ(Open(sheet, c.raw), c.common) << c.name;
+    EXPECT_EQ(sheet.Item(70, c.lastItem), c.lastField) << c.name;
   }
-  return out;
 }
 
 TEST(ResultFormatReader, LineBreakStylesReadAlike) {
@@ -159,7 +194,7 @@ TEST(ResultFormatReader, LineBreakStylesReadAlike) {
 
   ResultSheet reference;
   const auto referenceCommon = Open(reference, lfFile);
-  ASSERT_EQ(referenceCommon, "a\tb\tc\td");
+  ASSERT_EQ(referenceCommon, "a\tb\tc\r\nd");
 
   for (const Bytes& lineBreak : {"\r\n"s, "\r"s}) {
     ResultSheet sheet = FilledSheet();
@@ -305,19 +340,23 @@ TEST(ResultFormatRecognise, FindsMarkersOnCharacterBoundariesOnly) {
        ResultLayout::FourColumn, "x"},
       {"three-column marker on a trail byte", "\x81" + kDebut + "\n" + kHeader + "z",
        ResultLayout::FourColumn, "z"},
-      {"three-column marker found first", kHeader + "1\t2\t3\t4\nnote " + kDebut + "\nrest\n",
-       ResultLayout::ThreeColumn, "rest\t"},
+      {"three-column marker text in the notes", kHeader + "1\t2\t3\t4\nnote " + kDebut + "\nrest\n",
+       ResultLayout::FourColumn, "1\t2\t3\t4\tnote " + kDebut + "\trest\t"},
+      {"three-column marker text in a cell", kHeader + "1\t2\t3\t" + kDebut + "\n5\n",
+       ResultLayout::FourColumn, "1\t2\t3\t" + kDebut + "\t5\t"},
+      {"first marker decides, three-column", "t\n" + kDebut + "\n" + kHeader + "x",
+       ResultLayout::ThreeColumn, kHeader.substr(0, 23) + "\tx"},
       {"marker behind a nul is gone", "x\0"s + kHeader, std::nullopt, ""},
       {"cr after a lead byte is no line break", kHeader + "\x81\r\n", ResultLayout::FourColumn,
        "\x81\r\t"},
-      {"three-column marker after two lead bytes, behind a header",
-       kHeader + "1\n\x81\x81" + kDebut + "\nrest\n", ResultLayout::ThreeColumn, "rest\t"},
-      {"three-column marker on a trail byte, behind a header",
-       kHeader + "1\n\x81\x81\x81" + kDebut + "\nrest", ResultLayout::FourColumn,
-       "1\t\x81\x81\x81" + kDebut + "\trest"},
+      {"three-column marker after two lead bytes", "1\n\x81\x81" + kDebut + "\nrest\n",
+       ResultLayout::ThreeColumn, "rest\t"},
+      {"three-column marker on a trail byte", "1\n\x81\x81\x81" + kDebut + "\nrest", std::nullopt,
+       ""},
+      {"three-column marker on a trail byte, then a header",
+       "1\n\x81\x81\x81" + kDebut + "\n" + kHeader + "rest", ResultLayout::FourColumn, "rest"},
       {"three-column marker after long lines and lead bytes",
-       kHeader + Bytes(40, 'n') + "\n" + Bytes(30, 'm') + "\n\x83\x81\x83\x81" + kDebut +
-           "\nrest",
+       Bytes(40, 'n') + "\n" + Bytes(30, 'm') + "\n\x83\x81\x83\x81" + kDebut + "\nrest",
        ResultLayout::ThreeColumn, "rest"},
   };
   for (const auto& c : cases) {
@@ -349,9 +388,9 @@ TEST(ResultFormatRead, SameDocumentAsLoadThenRecognise) {
       {"four-column marker ended by a lone cr", "SP\xBA\xD2\xDD\xC4\rx\r\ny",
        ResultLayout::FourColumn, "x\ty"},
       {"lf cr after a marker is two breaks", fourLf + "\rx", ResultLayout::FourColumn, "\tx"},
-      {"three-column marker after a four-column one", fourLf + "a\r\nb " + kDebut + "\rc\nd",
-       ResultLayout::ThreeColumn, "c\td"},
-      {"first three-column marker wins", kDebut + "\n1\n" + fourLf + kDebut + "\r\n2",
+      {"three-column marker after a four-column one is text", fourLf + "a\r\nb " + kDebut + "\rc\nd",
+       ResultLayout::FourColumn, "a\tb " + kDebut + "\tc\td"},
+      {"three-column marker before a four-column one wins", kDebut + "\n1\n" + fourLf + kDebut + "\r\n2",
        ResultLayout::ThreeColumn, "1\t" + fourLf.substr(0, 6) + "\t" + kDebut + "\t2"},
       {"marker without a line break", fourLf + kDebut, ResultLayout::FourColumn, kDebut},
       {"lead byte takes the lf", fourLf + "\x81\nx\n", ResultLayout::FourColumn, "\x81\nx\t"},
@@ -386,6 +425,42 @@ TEST(ResultFormatRead, SameDocumentAsLoadThenRecognise) {
         EXPECT_EQ(read->layout, *c.layout) << c.name << " after " << before;
         EXPECT_EQ(read->body, c.body) << c.name << " after " << before;
         EXPECT_EQ(expected->body, c.body) << c.name << " after " << before;
+      }
+    }
+  }
+}
+
+TEST(ResultFormatRead, CommonPartLineBreaksAcrossTheBlockEdge) {
+  // Once the rows are taken the one-pass reader writes line breaks as CR LF
+  // again: each case right after the 284th field and across the first 64 KiB
+  // block edge, behind notes padding.
+  const std::vector<LoadCase> cases = {
+      {"cr lf stays", "a\r\nb", "a\r\nb"},
+      {"lone lf", "a\nb", "a\r\nb"},
+      {"lone cr", "a\rb", "a\r\nb"},
+      {"lf cr is two", "a\n\rb", "a\r\n\r\nb"},
+      {"cr at the end", "a\r", "a\r\n"},
+      {"lead byte takes the lf", "\x81\nx\n", "\x81\nx\r\n"},
+      {"lead byte takes the cr, lf breaks", "\x81\r\nx", "\x81\r\r\nx"},
+      {"pair of lead bytes, then cr lf", "\x81\x81\r\nx", "\x81\x81\r\nx"},
+      {"nul ends the notes", "a\r\nb\0c\n"s, "a\r\nb"},
+      {"tabs stay", "a\tb\r\n\tc", "a\tb\r\n\tc"},
+  };
+  const Bytes rows = kHeader + kEmptyRows;
+  const Bytes fields = Repeat("\t\t\t\t", kRowCount);  // the rows' separators as TABs
+  const std::size_t edge = 64 * 1024;
+  for (const auto& c : cases) {
+    for (const Bytes& padEnd : {""s, "\n"s, "\r"s, "\r\n"s}) {
+      for (std::size_t at : {rows.size(), edge - 3, edge - 2, edge - 1, edge, edge + 1}) {
+        const Bytes padding = at == rows.size() ? Bytes()
+                                                : Bytes(at - rows.size() - padEnd.size(), 'a') + padEnd;
+        const Bytes loadedPadding = at == rows.size() ? Bytes() : LoadDocumentText(padding);
+        const Bytes raw = rows + padding + c.raw;
+        const auto read = ReadDocument(raw);
+        const auto expected = RecogniseDocument(LoadDocumentText(raw));
+        ASSERT_TRUE(read && expected) << c.name << " at " << at;
+        EXPECT_EQ(read->body, fields + loadedPadding + c.loaded) << c.name << " at " << at;
+        EXPECT_EQ(expected->body, fields + loadedPadding + c.loaded) << c.name << " at " << at;
       }
     }
   }
@@ -439,7 +514,9 @@ TEST(ResultFormatFill, FieldsRunOnAcrossRows) {
   EXPECT_EQ(sheet.Item(1, ItemKind::ST), "f");
   EXPECT_EQ(sheet.Item(1, ItemKind::FirstSP), "h");
   EXPECT_EQ(sheet.Item(2, ItemKind::Price), "i");
-  EXPECT_EQ(common, "\tj");  // the last row's break, then the unfinished field
+  // The last row's TABs end the 284 fields; its line break stays in the
+  // common part.
+  EXPECT_EQ(common, "\r\nj");
 }
 
 TEST(ResultFormatFill, OverLongFieldsStayWhole) {
@@ -466,19 +543,36 @@ TEST(ResultFormatFill, ThreeColumnDocumentEmptiesFirstSpCells) {
   }
 }
 
-TEST(ResultFormatFill, DebutLineInNotesSwitchesToThreeColumns) {
-  ResultSheet written;
-  written.SetItem(0, ItemKind::Price, "100");
-  written.SetCommonPart("ped\t460\tsee " + kDebut + "\r\n7\t8\t9\r\nend");
+TEST(ResultFormatFill, MarkerTextsInCellsAndNotesKeepTheLayout) {
+  const Bytes fourMarker = "SP\xBA\xD2\xDD\xC4"s;
+  const struct {
+    const char* name;
+    int row;
+    ItemKind item;
+    Bytes cell;
+    Bytes common;
+  } cases[] = {
+      {"three-column marker in a FirstSP cell", 0, ItemKind::FirstSP, kDebut, "p\tw\tn"},
+      {"three-column marker in the last cell", 70, ItemKind::FirstSP, kDebut, ""},
+      {"three-column marker as a note line", 5, ItemKind::Price, "100",
+       "ped\t460\t" + kDebut + "\r\n7\t8\t9\r\nend"},
+      {"three-column marker ending the notes", 5, ItemKind::Price, "100",
+       "ped\t460\tsee " + kDebut + "\r\n"},
+      {"four-column marker in cells and notes", 3, ItemKind::FirstSP, fourMarker,
+       fourMarker + "\t" + fourMarker + "\t" + fourMarker + "\r\n" + kDebut + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    ResultSheet written;
+    written.SetItem(c.row, c.item, c.cell);
+    written.SetItem(70, ItemKind::Debut, "3-1");
+    written.SetCommonPart(c.common);
 
-  ResultSheet sheet = FilledSheet();
-  const auto common = Open(sheet, DocumentText(written));
-  // Read from the notes' line on: 7, 8, 9 fill row 0, "end" finds no TAB.
-  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "7");
-  EXPECT_EQ(sheet.Item(0, ItemKind::Debut), "9");
-  EXPECT_EQ(sheet.Item(0, ItemKind::FirstSP), "");
-  EXPECT_EQ(sheet.Item(1, ItemKind::Price), "");
-  EXPECT_EQ(common, "end");
+    ResultSheet sheet = FilledSheet();
+    EXPECT_EQ(Open(sheet, DocumentText(written)), c.common) << c.name;
+    for (int row = 0; row < kRowCount; ++row)
+      for (ItemKind item : kAllItems)
+        EXPECT_EQ(sheet.Item(row, item), written.Item(row, item)) << c.name << " " << row;
+  }
 }
 
 TEST(ResultFormatFill, NulTruncatesTheRows) {

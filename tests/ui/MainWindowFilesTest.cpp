@@ -147,6 +147,39 @@ TEST_F(MainWindowFilesTest, CloseWithoutChangesAsksNothingAndAFailedSaveKeepsThe
   EXPECT_TRUE(Sheet().Modified());
 }
 
+TEST_F(MainWindowFilesTest, YesThenACancelledSaveAsKeepsTheWindowAndTheWork) {
+  Start();
+  TypeText(Cell(3, ItemKind::Price), QStringLiteral("42"));
+  ASSERT_TRUE(Sheet().Modified());
+
+  // Closing: Yes, then the Save As dialog of the never-saved sheet cancelled.
+  Prompts::setNextAnswer(Answer::Yes);
+  Prompts::setNextFileName(std::nullopt);
+  Trigger("Exit1");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(Shown(Kind::SaveDialog).size(), 1);
+  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_EQ(Cell(3, ItemKind::Price)->text(), QStringLiteral("42"));
+
+  // Opening: the same answers stop before the open dialog.
+  Prompts::setNextAnswer(Answer::Yes);
+  Prompts::setNextFileName(std::nullopt);
+  QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(Shown(Kind::OpenDialog).isEmpty());
+  EXPECT_EQ(Shown(Kind::SaveDialog).size(), 2);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll"));
+  EXPECT_TRUE(Sheet().Modified());
+
+  // No, then the open dialog cancelled: still modified, so closing asks.
+  Prompts::setNextAnswer(Answer::No);
+  Prompts::setNextFileName(std::nullopt);
+  Trigger("Open1");
+  EXPECT_TRUE(Sheet().Modified());
+  Prompts::setNextAnswer(Answer::No);
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(Shown(Kind::Question).size(), 4);
+}
+
 TEST_F(MainWindowFilesTest, SessionEndRunsTheCloseQuery) {
   Start();
   EditOther();

@@ -2,6 +2,7 @@
 // showing, the join on every closing, line breaks and what Shift-JIS cannot hold.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -95,7 +96,7 @@ TEST_F(SubDialogTest, SplitsOnShowingAndJoinsOnClosing) {
       {"three pieces", "A\tB\tC", "A", "B", "C", "A\tB\tC"},
       {"more TABs stay in the notes", "A\tB\tC\tD\t", "A", "B", "C\tD\t", "A\tB\tC\tD\t"},
       {"CR LF as line breaks", "A\tB\tl1\r\nl2\r\n", "A", "B", "l1\nl2\n", "A\tB\tl1\r\nl2\r\n"},
-      {"line breaks read back as TABs", "A\tB\tl1\tl2", "A", "B", "l1\tl2", "A\tB\tl1\tl2"},
+      {"TABs in the notes, as older documents read back", "A\tB\tl1\tl2", "A", "B", "l1\tl2", "A\tB\tl1\tl2"},
       {"Shift-JIS", "\x83\x41\x83\x43\t480\t\x94\xF5\x8D\x6C", "アイ", "480", "備考",
        "\x83\x41\x83\x43\t480\t\x94\xF5\x8D\x6C"},
   };
@@ -170,18 +171,114 @@ TEST_F(SubDialogTest, RefusesWhatShiftJisCannotHoldAndMapsJisForms) {
   EXPECT_EQ(sheet.CommonPart(), "ab\t\tx\x81\x60p\r\nq");
 }
 
-TEST_F(SubDialogTest, PastedTabInPedigreeIsKeptAndSplitsNextTime) {
+// What the boxes refuse, however it arrives: a TAB, CR or LF in the pedigree
+// or the weight would split or scramble the pieces at the next showing, and a
+// NUL anywhere would cut the document short at the next open.
+TEST_F(SubDialogTest, BoxesRefuseTabsLineBreaksAndNul) {
+  enum class Way { Paste, Commit };
+  const struct {
+    const char* what;
+    const char* box;
+    Way way;
+    QString text;
+    Bytes afterClose;  // the common part was "p\tw\tn", the cursor at the end
+  } cases[] = {
+      {"TAB pasted into the pedigree", "Edit1", Way::Paste, QStringLiteral("父\t母"), "p\tw\tn"},
+      {"LF pasted into the pedigree", "Edit1", Way::Paste, QStringLiteral("a\nb"), "p\tw\tn"},
+      {"CR LF pasted into the pedigree", "Edit1", Way::Paste, QStringLiteral("a\r\nb"), "p\tw\tn"},
+      {"TAB committed into the pedigree", "Edit1", Way::Commit, QStringLiteral("\t"), "p\tw\tn"},
+      {"TAB pasted into the weight", "Edit2", Way::Paste, QStringLiteral("4\t80"), "p\tw\tn"},
+      {"CR pasted into the weight", "Edit2", Way::Paste, QStringLiteral("48\r0"), "p\tw\tn"},
+      {"NUL pasted into the weight", "Edit2", Way::Paste, QString(QChar(u'\0')), "p\tw\tn"},
+      {"NUL pasted into the notes", "Memo1", Way::Paste, QStringLiteral("a") + QChar(u'\0') + "b",
+       "p\tw\tn"},
+      {"NUL committed into the notes", "Memo1", Way::Commit, QString(QChar(u'\0')), "p\tw\tn"},
+      // What the boxes do take.
+      {"plain text pasted into the pedigree", "Edit1", Way::Paste, QStringLiteral("父"),
+       "p\x95\x83\tw\tn"},
+      {"TAB pasted into the notes", "Memo1", Way::Paste, QStringLiteral("a\tb"), "p\tw\tna\tb"},
+      {"line break pasted into the notes", "Memo1", Way::Paste, QStringLiteral("a\nb"),
+       "p\tw\tna\r\nb"},
+  };
+  for (const auto& c : cases) {
+    sheet.SetCommonPart("p\tw\tn");
+    ShowAnd([&] {
+      auto* box = dialog.findChild<QWidget*>(QString::fromLatin1(c.box));
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_End);                        // a line box's end
+      QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);  // the memo's end
+      if (c.way == Way::Paste) {
+        QGuiApplication::clipboard()->setText(c.text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+      } else {
+        test::CommitText(box, c.text);
+      }
+      dialog.close();
+    });
+    EXPECT_EQ(sheet.CommonPart(), c.afterClose) << c.what;
+  }
+}
+
+// A document edited elsewhere may hold a line break in the pedigree: the box
+// cannot take it, so it stays read-only and keeps its bytes.
+TEST_F(SubDialogTest, PieceWithALineBreakStaysReadOnlyAndKeepsItsBytes) {
+  sheet.SetCommonPart("a\r\nb\tw\tn");
   ShowAnd([&] {
-    QGuiApplication::clipboard()->setText(QStringLiteral("父\t母"));
+    EXPECT_TRUE(Edit("Edit1")->isReadOnly());
+    EXPECT_FALSE(Edit("Edit1")->toolTip().isEmpty());
+    EXPECT_FALSE(Edit("Edit2")->isReadOnly());
+    EXPECT_FALSE(Memo()->isReadOnly());
     Edit("Edit1")->setFocus();
-    QTest::keyClick(Edit("Edit1"), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(Edit("Edit1"), "x");
+    QTest::keyClick(Edit("Edit1"), Qt::Key_Backspace);
     dialog.close();
   });
-  EXPECT_EQ(sheet.CommonPart(), "\x95\x83\t\x95\xEA\t\t");
+  EXPECT_EQ(sheet.CommonPart(), "a\r\nb\tw\tn");
+}
+
+// Long notes show at once: a long unbroken word used to keep Qt's line
+// breaking busy for minutes. Notes past a megabyte show their start only,
+// read-only; every closing keeps the notes' bytes.
+TEST_F(SubDialogTest, LongNotesShowAtOnceAndKeepTheirBytes) {
+  const struct {
+    const char* what;
+    Bytes notes;
+    bool whole;  // shown whole and editable
+  } cases[] = {
+      {"a word of 1 MB", Bytes(1000 * 1000, 'a'), true},
+      {"a word of 2 MB", Bytes(2000 * 1000, 'a'), false},
+      {"lines of 2 MB", [] {
+         Bytes lines;
+         while (lines.size() < 2000 * 1000) lines += "\x83\x41\x83\x43 480 3-1\r\n";
+         return lines;
+       }(), false},
+  };
+  for (const auto& c : cases) {
+    sheet.SetCommonPart("p\tw\t" + c.notes);
+    ShowAnd([&] {
+      const QString shown = Memo()->toPlainText();
+      if (c.whole) {
+        EXPECT_EQ(shown.size(), static_cast<qsizetype>(c.notes.size())) << c.what;
+        EXPECT_FALSE(Memo()->isReadOnly()) << c.what;
+        EXPECT_EQ(Memo()->wordWrapMode(), QTextOption::WrapAnywhere) << c.what;
+      } else {
+        EXPECT_GT(shown.size(), 1000) << c.what;
+        EXPECT_LT(shown.size(), static_cast<qsizetype>(c.notes.size() / 4)) << c.what;
+        EXPECT_TRUE(Memo()->isReadOnly()) << c.what;
+        EXPECT_FALSE(Memo()->toolTip().isEmpty()) << c.what;
+      }
+      QApplication::processEvents();  // paint once
+      Edit("Edit1")->setFocus();
+      QTest::keyClick(Edit("Edit1"), Qt::Key_End);
+      QTest::keyClicks(Edit("Edit1"), "x");
+      dialog.close();
+    });
+    EXPECT_TRUE(sheet.CommonPart() == "px\tw\t" + c.notes) << c.what;
+  }
+  // Ordinary notes wrap at word boundaries.
+  sheet.SetCommonPart("p\tw\tshort words");
   ShowAnd([&] {
-    EXPECT_EQ(Edit("Edit1")->text(), QStringLiteral("父"));
-    EXPECT_EQ(Edit("Edit2")->text(), QStringLiteral("母"));
-    EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("\t"));
+    EXPECT_EQ(Memo()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     dialog.close();
   });
 }
