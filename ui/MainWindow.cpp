@@ -111,6 +111,7 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
   // The static controls come first in the tab order, then the grid row by row.
   buildStaticControls(client);
   buildGrid(client);
+  fitCells();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   dialogs_ = std::make_unique<QtFileDialogs>(this);
@@ -223,6 +224,22 @@ void MainWindow::buildGrid(QWidget* client) {
     label->adjustSize();
     letterLabels_[static_cast<std::size_t>(row)] = label;
   }
+}
+
+void MainWindow::fitCells() {
+  for (ItemKind item : kAllItems) {
+    // The cells of a column are alike: one of them measures for all.
+    const QFont fitted = cell(0, item)->fittingFont(font());
+    const QFont own = fitted == font() ? QFont() : fitted;  // QFont(): the window's
+    for (int row = 0; row < kRowCount; ++row) cell(row, item)->setFont(own);
+  }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  const bool gridBuilt = cell(0, ItemKind::Price) != nullptr;
+  if (gridBuilt && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+    fitCells();
 }
 
 void MainWindow::makeFileCommands() {
@@ -371,6 +388,8 @@ void MainWindow::paintPriceCell(int row, bool highlighted) {
   current = color;
   QPalette palette = price->palette();
   palette.setColor(QPalette::Base, QColor::fromRgb(color));
+  // The digits stay readable on any highlight colour (black included).
+  palette.setColor(QPalette::Text, ReadableTextColor(QColor::fromRgb(color)));
   price->setPalette(palette);
 }
 

@@ -126,6 +126,7 @@ class MainWindow : public QMainWindow, private DocumentView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // DocumentView
@@ -137,6 +138,8 @@ class MainWindow : public QMainWindow, private DocumentView {
   void buildMenus();
   void buildGrid(QWidget* client);
   void makeFileCommands();
+  // Gives the price and grazing-count cells the font their values fit in.
+  void fitCells();
   void rebuildRecentMenu();
   void onCellEdited(ItemCell* cell, const Bytes& bytes);
   void onSheetChanged(int row, ItemKind item);

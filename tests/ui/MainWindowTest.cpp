@@ -153,8 +153,9 @@ TEST_F(MainWindowTest, TypedPricesUpdateTheAverageAndTheHighlighting) {
   EXPECT_EQ(BaseOf(Cell(1, ItemKind::Price)), QColor(255, 0, 0));
   EXPECT_EQ(BaseOf(Cell(2, ItemKind::Price)), normal);
   EXPECT_EQ(BaseOf(Cell(3, ItemKind::Price)), normal);
-  // The text colour is never changed.
-  EXPECT_EQ(Cell(0, ItemKind::Price)->palette().color(QPalette::Text),
+  // Digits on the highlight take black or white, whichever stands out.
+  EXPECT_EQ(Cell(0, ItemKind::Price)->palette().color(QPalette::Text), QColor(Qt::black));
+  EXPECT_EQ(Cell(2, ItemKind::Price)->palette().color(QPalette::Text),
             window->palette().color(QPalette::Text));
 
   // Deleting the best price moves the threshold down.
