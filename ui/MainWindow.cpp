@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -85,6 +86,13 @@ void SetRightAligned(QLabel* label, const QString& text) {
   label->setGeometry(kAverageRightEdge - width, label->y(), width, size.height());
 }
 
+// Whether a key press is Enter (the main key or the keypad's) without Ctrl,
+// Alt or Meta.
+bool IsPlainEnter(const QKeyEvent& key) {
+  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+         !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 // A window title shows "[*]" as the modification mark; "[*][*]" is a literal.
 QString TitleText(QString text) {
   text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
@@ -145,6 +153,19 @@ void MainWindow::buildStaticControls(QWidget* client) {
   connect(cmbClip_, &QPushButton::clicked, this, &MainWindow::cmbClipClick);
   connect(button1_, &QPushButton::clicked, this, &MainWindow::btnNacro);
   connect(btnMacro_, &QPushButton::clicked, this, &MainWindow::btnMacroClick);
+  for (QPushButton* button : {cmbClip_, button1_, btnMacro_}) button->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (button && IsPlainEnter(*key)) {
+      if (!key->isAutoRepeat()) button->click();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::buildMenus() {

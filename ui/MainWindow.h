@@ -127,6 +127,8 @@ class MainWindow : public QMainWindow, private DocumentView {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Enter on a focused button presses it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // DocumentView
