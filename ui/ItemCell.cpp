@@ -1,11 +1,13 @@
 #include "ui/ItemCell.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QValidator>
@@ -200,6 +202,16 @@ void ItemCell::focusOutEvent(QFocusEvent* event) {
   const Qt::FocusReason reason = event->reason();
   if (isWeek() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
     setCursorPosition(0);
+}
+
+void ItemCell::dragEnterEvent(QDragEnterEvent* event) {
+  // Files (a file manager's drag also carries their paths as text) are for
+  // the window; ignored here, the drag goes on to it.
+  if (event->mimeData()->hasUrls()) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::dragEnterEvent(event);
 }
 
 void ItemCell::inputMethodEvent(QInputMethodEvent* event) {

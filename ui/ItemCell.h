@@ -26,6 +26,8 @@
 //   fittingFont() picks a font the widest such value fits in.
 // - Week cells show their text from its start whenever they are not being
 //   edited, and the whole text as their tool tip.
+// - A drag of files is left to the window (which opens the first), never
+//   taken as text.
 #pragma once
 
 #include <QLineEdit>
@@ -70,6 +72,7 @@ class ItemCell : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
 
  private:
   void onTextEdited(const QString& text);

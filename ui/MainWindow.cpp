@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
 
 #include "files/ResultFormat.h"
 #include "settings/SettingsStore.h"
@@ -86,6 +90,19 @@ void SetRightAligned(QLabel* label, const QString& text) {
   label->setGeometry(kAverageRightEdge - width, label->y(), width, size.height());
 }
 
+// The document a drag brings: the first local file (not a folder) of its
+// URL list, as a file manager offers it. Only a copy is taken: a file
+// manager must never move or delete the file on Kanaroll's account.
+std::optional<QString> DraggedDocument(const QDropEvent& event) {
+  if (!(event.possibleActions() & Qt::CopyAction)) return std::nullopt;
+  for (const QUrl& url : event.mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty() && !QFileInfo(path).isDir()) return path;
+  }
+  return std::nullopt;
+}
+
 // Whether a key press is Enter (the main key or the keypad's) without Ctrl,
 // Alt or Meta.
 bool IsPlainEnter(const QKeyEvent& key) {
@@ -121,6 +138,7 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
   buildGrid(client);
   fitCells();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  setAcceptDrops(true);
 
   dialogs_ = std::make_unique<QtFileDialogs>(this);
   files_ = std::make_unique<QtDocumentFiles>();
@@ -303,12 +321,7 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
     rebuildRecentMenu();  // the entries read before the error
     return;
   }
-  if (document) {
-    RunCommand(this, [&] {
-      commands_->SetOpenFileName(*document);
-      commands_->Open(Sender::MainWindow);
-    });
-  }
+  if (document) openWithoutDialog(*document);
 }
 
 void MainWindow::FormDestroy() {
@@ -480,11 +493,41 @@ QList<QAction*> MainWindow::recentFileActions() const {
 void MainWindow::RecentFileClick() {
   auto* action = qobject_cast<QAction*>(sender());
   if (!action) return;
-  const QByteArray path = action->data().toByteArray();
+  openWithoutDialog(action->data().toByteArray().toStdString());
+}
+
+void MainWindow::openWithoutDialog(const std::string& path) {
   RunCommand(this, [&] {
-    commands_->SetOpenFileName(path.toStdString());
+    commands_->SetOpenFileName(path);
     commands_->Open(Sender::MainWindow);
   });
+}
+
+// --- dropping a file -----------------------------------------------------------
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DraggedDocument(*event)) {
+    event->ignore();  // no drop cursor
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::optional<QString> path = DraggedDocument(*event);
+  if (!path) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  // The open (its question, its messages) runs once the drop is over, so the
+  // file manager is not kept waiting for the answers.
+  QMetaObject::invokeMethod(
+      this, [this, file = FromQtPath(*path)] { openWithoutDialog(file); }, Qt::QueuedConnection);
 }
 
 // --- copy --------------------------------------------------------------------
