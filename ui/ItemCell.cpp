@@ -95,6 +95,8 @@ ItemCell::ItemCell(int row, ItemKind item, QWidget* parent)
     : QLineEdit(parent), row_(row), item_(item) {
   setValidator(new CellValidator(this));
   setTextMargins(kCellTextMargins);
+  setAccessibleName(FromCp932(LetterOf(row)) + QLatin1Char(' ') +
+                    QString::fromUtf8(ItemName(item).data(), static_cast<qsizetype>(ItemName(item).size())));
   connect(this, &QLineEdit::textEdited, this, &ItemCell::onTextEdited);
   if (isWeek()) {
     // The whole text, however narrow the cell; shown as typed (markup and

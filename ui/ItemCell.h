@@ -26,6 +26,7 @@
 //   fittingFont() picks a font the widest such value fits in.
 // - Week cells show their text from its start whenever they are not being
 //   edited, and the whole text as their tool tip.
+// - The accessible name tells the letter and the column ("ア 価格").
 // - A drag of files is left to the window (which opens the first), never
 //   taken as text.
 #pragma once

@@ -82,9 +82,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
   return button;
 }
 
-// Sets a label's text, keeping its right edge where it was.
+// Sets a label's text, keeping its right edge where it was. The text is the
+// value a screen reader gives with the label's name.
 void SetRightAligned(QLabel* label, const QString& text) {
   label->setText(text);
+  label->setAccessibleDescription(text);
   const QSize size = label->sizeHint();
   const int width = std::max(4, size.width());
   label->setGeometry(kAverageRightEdge - width, label->y(), width, size.height());
@@ -159,10 +161,12 @@ void MainWindow::buildStaticControls(QWidget* client) {
   label1_ = MakeLabel(client, "Label1", QStringLiteral("平均価格"), 445, 256);
   lblPrice_ = MakeLabel(client, "lblPrice", QString(), 538, 272);
   lblPrice_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblPrice_->setAccessibleName(label1_->text());
   SetRightAligned(lblPrice_, QString());
   label2_ = MakeLabel(client, "Label2", QStringLiteral("平均放牧耐え回数"), 445, 296);
   lblSt_ = MakeLabel(client, "lblSt", QString(), 538, 320);
   lblSt_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblSt_->setAccessibleName(label2_->text());
   SetRightAligned(lblSt_, QString());
 
   cmbClip_ = MakeButton(client, "cmbClip", QStringLiteral("クリップボードに結果をコピー"), 352);
