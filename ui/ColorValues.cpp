@@ -1,5 +1,7 @@
 #include "ui/ColorValues.h"
 
+#include <cmath>
+
 namespace kr::ui {
 
 namespace {
@@ -51,6 +53,20 @@ QColor ToQColor(ColorValue value, const QPalette& palette) {
 
 ColorValue FromQColor(const QColor& color) {
   return RgbColor(color.red(), color.green(), color.blue());
+}
+
+QColor ReadableTextColor(const QColor& background) {
+  // An sRGB channel (0 to 255) as linear light.
+  auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const QColor rgb = background.toRgb();
+  const double luminance =
+      0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+  const double againstBlack = (luminance + 0.05) / 0.05;
+  const double againstWhite = 1.05 / (luminance + 0.05);
+  return againstBlack >= againstWhite ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 }  // namespace kr::ui

@@ -16,4 +16,9 @@ QColor ToQColor(ColorValue value, const QPalette& palette);
 // The RGB value of a colour (its alpha is dropped).
 ColorValue FromQColor(const QColor& color);
 
+// Black or white, whichever contrasts more with `background` (the ratio of
+// relative luminances, as the web's accessibility guidelines define them);
+// black when both contrast alike.
+QColor ReadableTextColor(const QColor& background);
+
 }  // namespace kr::ui

@@ -1,8 +1,15 @@
 #include "ui/ItemCell.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QFocusEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QValidator>
 
 #include "sheet/Statistics.h"
@@ -52,6 +59,29 @@ bool PassesKeyFilter(const QString& text) {
   return true;
 }
 
+// QLineEdit keeps this many pixels free on either side of its text, inside
+// the style's contents rectangle and its text margins.
+constexpr int kLineEditInnerMargin = 2;
+// Of that room the cell gives its text all but one pixel on the left (so the
+// text does not touch the frame) and all on the right, where only the
+// cursor can stand after the last character.
+constexpr QMargins kCellTextMargins{1 - kLineEditInnerMargin, 0, -kLineEditInnerMargin, 0};
+
+// What prices and grazing counts are typed with: digits and the signs the
+// price key filter lets through.
+constexpr char16_t kValueCharacters[] = u"0123456789+-/";
+constexpr int kSmallestFittingPixelSize = 7;
+
+// The width QLineEdit needs to show the widest value of `length` characters
+// unscrolled: the text rounded as it rounds it, and the cursor's pixel.
+int WidestValueWidth(const QFont& font, int length) {
+  const QFontMetricsF metrics(font);
+  qreal widest = 0;
+  for (QChar c : QStringView(kValueCharacters))
+    widest = std::max(widest, metrics.horizontalAdvance(QString(length, c)));
+  return qRound(widest) + 1;
+}
+
 bool IsEditingShortcut(QKeyEvent* event) {
   for (auto key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
                    QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo})
@@ -64,7 +94,39 @@ bool IsEditingShortcut(QKeyEvent* event) {
 ItemCell::ItemCell(int row, ItemKind item, QWidget* parent)
     : QLineEdit(parent), row_(row), item_(item) {
   setValidator(new CellValidator(this));
+  setTextMargins(kCellTextMargins);
+  setAccessibleName(FromCp932(LetterOf(row)) + QLatin1Char(' ') +
+                    QString::fromUtf8(ItemName(item).data(), static_cast<qsizetype>(ItemName(item).size())));
   connect(this, &QLineEdit::textEdited, this, &ItemCell::onTextEdited);
+  if (isWeek()) {
+    // The whole text, however narrow the cell; shown as typed (markup and
+    // blanks included).
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+      setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap));
+    });
+  }
+}
+
+QFont ItemCell::fittingFont(const QFont& font) const {
+  if (item_ != ItemKind::Price && item_ != ItemKind::ST) return font;
+  // The room the text is laid out in, as QLineEdit::paintEvent works it out.
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const int room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                       .marginsRemoved(textMargins())
+                       .width() -
+                   2 * kLineEditInnerMargin;
+  const int largest = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  QFont candidate = font;
+  for (int size = largest; size >= kSmallestFittingPixelSize; --size) {
+    candidate.setPixelSize(size);
+    for (qreal closer : {0.0, 0.5, 1.0}) {
+      candidate.setLetterSpacing(QFont::AbsoluteSpacing, -closer);
+      if (WidestValueWidth(candidate, lengthLimit()) <= room)
+        return size == largest && closer == 0 ? font : candidate;
+    }
+  }
+  return candidate;  // the smallest tried: as much as can be shown
 }
 
 void ItemCell::showBytes(const Bytes& bytes) {
@@ -133,6 +195,25 @@ void ItemCell::keyPressEvent(QKeyEvent* event) {
     }
   }
   QLineEdit::keyPressEvent(event);
+}
+
+void ItemCell::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // Leaving a week cell shows its text from the start again; a menu or
+  // another window taking the focus for a while does not count.
+  const Qt::FocusReason reason = event->reason();
+  if (isWeek() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+    setCursorPosition(0);
+}
+
+void ItemCell::dragEnterEvent(QDragEnterEvent* event) {
+  // Files (a file manager's drag also carries their paths as text) are for
+  // the window; ignored here, the drag goes on to it.
+  if (event->mimeData()->hasUrls()) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::dragEnterEvent(event);
 }
 
 void ItemCell::inputMethodEvent(QInputMethodEvent* event) {

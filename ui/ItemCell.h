@@ -19,6 +19,16 @@
 //   backspace, + - /); input-method commits are filtered alike. The editing
 //   short-cuts (copy, cut, paste, select all, undo, redo) keep working, and
 //   pasted text is not filtered, only limited as above.
+//
+// What the cell shows:
+// - Every price and grazing count within its byte limit is wholly visible:
+//   the cell gives its text the room QLineEdit keeps free beside it, and
+//   fittingFont() picks a font the widest such value fits in.
+// - Week cells show their text from its start whenever they are not being
+//   edited, and the whole text as their tool tip.
+// - The accessible name tells the letter and the column ("ア 価格").
+// - A drag of files is left to the window (which opens the first), never
+//   taken as text.
 #pragma once
 
 #include <QLineEdit>
@@ -46,6 +56,12 @@ class ItemCell : public QLineEdit {
   // Whether an edited text may stand in the cell (see the rules above).
   bool acceptsText(const QString& text) const;
 
+  // The font in which every value of this cell's item within its byte limit
+  // fits the cell unscrolled, given the window's `font`: that font itself
+  // when it fits (and always for week cells), else with its letters at most
+  // a pixel closer and then at smaller sizes.
+  QFont fittingFont(const QFont& font) const;
+
  signals:
   // The user changed the text; `bytes` is what the sheet should hold now.
   void edited(ItemCell* cell, const Bytes& bytes);
@@ -56,9 +72,12 @@ class ItemCell : public QLineEdit {
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
 
  private:
   void onTextEdited(const QString& text);
+  bool isWeek() const { return item_ == ItemKind::Debut || item_ == ItemKind::FirstSP; }
 
   int row_;
   ItemKind item_;

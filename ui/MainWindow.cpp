@@ -3,8 +3,12 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -13,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
 
 #include "files/ResultFormat.h"
 #include "settings/SettingsStore.h"
@@ -77,12 +82,34 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
   return button;
 }
 
-// Sets a label's text, keeping its right edge where it was.
+// Sets a label's text, keeping its right edge where it was. The text is the
+// value a screen reader gives with the label's name.
 void SetRightAligned(QLabel* label, const QString& text) {
   label->setText(text);
+  label->setAccessibleDescription(text);
   const QSize size = label->sizeHint();
   const int width = std::max(4, size.width());
   label->setGeometry(kAverageRightEdge - width, label->y(), width, size.height());
+}
+
+// The document a drag brings: the first local file (not a folder) of its
+// URL list, as a file manager offers it. Only a copy is taken: a file
+// manager must never move or delete the file on Kanaroll's account.
+std::optional<QString> DraggedDocument(const QDropEvent& event) {
+  if (!(event.possibleActions() & Qt::CopyAction)) return std::nullopt;
+  for (const QUrl& url : event.mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty() && !QFileInfo(path).isDir()) return path;
+  }
+  return std::nullopt;
+}
+
+// Whether a key press is Enter (the main key or the keypad's) without Ctrl,
+// Alt or Meta.
+bool IsPlainEnter(const QKeyEvent& key) {
+  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+         !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 // A window title shows "[*]" as the modification mark; "[*][*]" is a literal.
@@ -111,7 +138,9 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
   // The static controls come first in the tab order, then the grid row by row.
   buildStaticControls(client);
   buildGrid(client);
+  fitCells();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  setAcceptDrops(true);
 
   dialogs_ = std::make_unique<QtFileDialogs>(this);
   files_ = std::make_unique<QtDocumentFiles>();
@@ -132,10 +161,12 @@ void MainWindow::buildStaticControls(QWidget* client) {
   label1_ = MakeLabel(client, "Label1", QStringLiteral("平均価格"), 445, 256);
   lblPrice_ = MakeLabel(client, "lblPrice", QString(), 538, 272);
   lblPrice_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblPrice_->setAccessibleName(label1_->text());
   SetRightAligned(lblPrice_, QString());
   label2_ = MakeLabel(client, "Label2", QStringLiteral("平均放牧耐え回数"), 445, 296);
   lblSt_ = MakeLabel(client, "lblSt", QString(), 538, 320);
   lblSt_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblSt_->setAccessibleName(label2_->text());
   SetRightAligned(lblSt_, QString());
 
   cmbClip_ = MakeButton(client, "cmbClip", QStringLiteral("クリップボードに結果をコピー"), 352);
@@ -144,6 +175,19 @@ void MainWindow::buildStaticControls(QWidget* client) {
   connect(cmbClip_, &QPushButton::clicked, this, &MainWindow::cmbClipClick);
   connect(button1_, &QPushButton::clicked, this, &MainWindow::btnNacro);
   connect(btnMacro_, &QPushButton::clicked, this, &MainWindow::btnMacroClick);
+  for (QPushButton* button : {cmbClip_, button1_, btnMacro_}) button->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (button && IsPlainEnter(*key)) {
+      if (!key->isAutoRepeat()) button->click();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::buildMenus() {
@@ -225,6 +269,22 @@ void MainWindow::buildGrid(QWidget* client) {
   }
 }
 
+void MainWindow::fitCells() {
+  for (ItemKind item : kAllItems) {
+    // The cells of a column are alike: one of them measures for all.
+    const QFont fitted = cell(0, item)->fittingFont(font());
+    const QFont own = fitted == font() ? QFont() : fitted;  // QFont(): the window's
+    for (int row = 0; row < kRowCount; ++row) cell(row, item)->setFont(own);
+  }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  const bool gridBuilt = cell(0, ItemKind::Price) != nullptr;
+  if (gridBuilt && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+    fitCells();
+}
+
 void MainWindow::makeFileCommands() {
   std::string openFileName;
   if (commands_) openFileName = commands_->OpenFileName();
@@ -266,12 +326,7 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
     rebuildRecentMenu();  // the entries read before the error
     return;
   }
-  if (document) {
-    RunCommand(this, [&] {
-      commands_->SetOpenFileName(*document);
-      commands_->Open(Sender::MainWindow);
-    });
-  }
+  if (document) openWithoutDialog(*document);
 }
 
 void MainWindow::FormDestroy() {
@@ -374,6 +429,8 @@ void MainWindow::paintPriceCell(int row, bool highlighted) {
   current = color;
   QPalette palette = price->palette();
   palette.setColor(QPalette::Base, QColor::fromRgb(color));
+  // The digits stay readable on any highlight colour (black included).
+  palette.setColor(QPalette::Text, ReadableTextColor(QColor::fromRgb(color)));
   price->setPalette(palette);
 }
 
@@ -443,11 +500,41 @@ QList<QAction*> MainWindow::recentFileActions() const {
 void MainWindow::RecentFileClick() {
   auto* action = qobject_cast<QAction*>(sender());
   if (!action) return;
-  const QByteArray path = action->data().toByteArray();
+  openWithoutDialog(action->data().toByteArray().toStdString());
+}
+
+void MainWindow::openWithoutDialog(const std::string& path) {
   RunCommand(this, [&] {
-    commands_->SetOpenFileName(path.toStdString());
+    commands_->SetOpenFileName(path);
     commands_->Open(Sender::MainWindow);
   });
+}
+
+// --- dropping a file -----------------------------------------------------------
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DraggedDocument(*event)) {
+    event->ignore();  // no drop cursor
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::optional<QString> path = DraggedDocument(*event);
+  if (!path) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  // The open (its question, its messages) runs once the drop is over, so the
+  // file manager is not kept waiting for the answers.
+  QMetaObject::invokeMethod(
+      this, [this, file = FromQtPath(*path)] { openWithoutDialog(file); }, Qt::QueuedConnection);
 }
 
 // --- copy --------------------------------------------------------------------

@@ -126,6 +126,14 @@ class MainWindow : public QMainWindow, private DocumentView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  // A file dropped on the window opens as a recent entry does; anything
+  // other than a local file is refused at the drag's entry.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // Enter on a focused button presses it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // DocumentView
@@ -137,6 +145,10 @@ class MainWindow : public QMainWindow, private DocumentView {
   void buildMenus();
   void buildGrid(QWidget* client);
   void makeFileCommands();
+  // Gives the price and grazing-count cells the font their values fit in.
+  void fitCells();
+  // Open without the dialog (Sender::MainWindow), of the path given.
+  void openWithoutDialog(const std::string& path);
   void rebuildRecentMenu();
   void onCellEdited(ItemCell* cell, const Bytes& bytes);
   void onSheetChanged(int row, ItemKind item);

@@ -98,6 +98,10 @@ OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
       Place(new QPushButton(QStringLiteral("変更"), GroupBox2), "btnHighlightColorChange", 56, 24,
             41, 25);
   btnHighlightColorChange->setAutoDefault(false);
+  // What a screen reader says for the fields without a caption of their own.
+  Label1->setBuddy(edtLatitudePrice);
+  HighlightColor->setAccessibleName(GroupBox2->title());
+  btnHighlightColorChange->setAccessibleName(QStringLiteral("強調表示色を変更"));
   // Stands over the group's top edge as its title.
   chkHighlight = CheckBox(tabHighLight, "chkHighlight", QStringLiteral("強調表示を有効にする"), 8,
                           8, 137);

@@ -171,6 +171,11 @@ SubDialog::SubDialog(ResultSheet& sheet, QWidget* parent) : QDialog(parent), she
   // NUL would not come back from the document.
   for (QLineEdit* edit : {Edit1, Edit2}) edit->setValidator(new Cp932Validator(-1, edit));
 
+  // A screen reader names each field after its label.
+  Label1->setBuddy(Edit1);
+  Label3->setBuddy(Edit2);
+  Label2->setBuddy(Memo1);
+
   setTabOrder(Edit1, Edit2);
   setTabOrder(Edit2, Memo1);
   setTabOrder(Memo1, BitBtn1);

@@ -153,8 +153,9 @@ TEST_F(MainWindowTest, TypedPricesUpdateTheAverageAndTheHighlighting) {
   EXPECT_EQ(BaseOf(Cell(1, ItemKind::Price)), QColor(255, 0, 0));
   EXPECT_EQ(BaseOf(Cell(2, ItemKind::Price)), normal);
   EXPECT_EQ(BaseOf(Cell(3, ItemKind::Price)), normal);
-  // The text colour is never changed.
-  EXPECT_EQ(Cell(0, ItemKind::Price)->palette().color(QPalette::Text),
+  // Digits on the highlight take black or white, whichever stands out.
+  EXPECT_EQ(Cell(0, ItemKind::Price)->palette().color(QPalette::Text), QColor(Qt::black));
+  EXPECT_EQ(Cell(2, ItemKind::Price)->palette().color(QPalette::Text),
             window->palette().color(QPalette::Text));
 
   // Deleting the best price moves the threshold down.
@@ -577,6 +578,64 @@ TEST_F(MainWindowTest, F1ShowsHelpAndTheEndClosesIt) {
   EXPECT_TRUE(Errors().isEmpty());
   window->FormDestroy();
   EXPECT_FALSE(HelpWindow::Instance() && HelpWindow::Instance()->isVisible());
+}
+
+}  // namespace
+}  // namespace kr::ui::test
+
+namespace kr::ui::test {
+namespace {
+
+// Enter (the main key and the keypad's) on a focused button presses it, as
+// Space does.
+TEST_F(MainWindowTest, EnterOnAFocusedButtonPressesIt) {
+  Start();
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+              {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+              {"Space", Qt::Key_Space, Qt::NoModifier}};
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.name);
+    // The copy button: the clipboard gets the result text.
+    QGuiApplication::clipboard()->clear();
+    window->copyButton()->setFocus();
+    QTest::keyClick(window->copyButton(), k.key, k.modifiers);
+    ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->text().startsWith(QStringLiteral("価格\t")));
+
+    // The common-part button: its dialog opens.
+    QString shown;
+    WhenModal([&](QWidget* w) {
+      shown = w->windowTitle();
+      w->close();
+    });
+    window->commonPartButton()->setFocus();
+    QTest::keyClick(window->commonPartButton(), k.key, k.modifiers);
+    EXPECT_EQ(shown, QStringLiteral("共通部分"));
+
+    // The guided-entry button: the first input box is asked (and cancelled).
+    Prompts::reset();
+    Prompts::setRecording(true);
+    Prompts::setNextInput(std::nullopt);
+    window->macroButton()->setFocus();
+    QTest::keyClick(window->macroButton(), k.key, k.modifiers);
+    EXPECT_EQ(Shown(Prompts::Shown::InputBox).size(), 1);
+  }
+  // Enter with Ctrl or Alt held is not a press (the queued answer, there
+  // only so that a fault cannot leave a real box waiting, stays unused).
+  Prompts::reset();
+  Prompts::setRecording(true);
+  Prompts::setNextInput(std::nullopt);
+  window->macroButton()->setFocus();
+  QTest::keyClick(window->macroButton(), Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClick(window->macroButton(), Qt::Key_Return, Qt::AltModifier);
+  EXPECT_TRUE(Shown(Prompts::Shown::InputBox).isEmpty());
+  EXPECT_TRUE(Prompts::hasPendingAnswers());
+  Prompts::reset();
+  Prompts::setRecording(true);
 }
 
 }  // namespace

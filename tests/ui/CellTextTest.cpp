@@ -1,0 +1,257 @@
+// What the grid's cells show: every price and grazing count that fits its
+// byte limit is wholly visible in every installed font of the window's font
+// chain, week texts show from their start with the whole text as a tool tip,
+// and a highlighted price keeps its digits readable on any highlight colour.
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextDocument>
+
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/ColorValues.h"
+
+namespace kr::ui::test {
+namespace {
+
+// Ink columns of an image: the first and one past the last column holding a
+// pixel that differs from `background` (or from the same pixel of
+// `background image` when one is given).
+struct InkSpan {
+  int left = 0;
+  int right = 0;  // one past the last
+  int width() const { return right - left; }
+};
+
+InkSpan InkAgainst(const QImage& image, const std::function<QRgb(int, int)>& backgroundAt) {
+  InkSpan span{image.width(), 0};
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != backgroundAt(x, y)) {
+        span.left = std::min(span.left, x);
+        span.right = std::max(span.right, x + 1);
+      }
+  return span;
+}
+
+// The ink of `text` drawn on its own, unclipped, in device pixels.
+InkSpan ReferenceInk(const QString& text, const QFont& font, qreal dpr) {
+  QImage image(QSize(200, 40) * dpr, QImage::Format_ARGB32);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(20, 25), text);
+  }
+  const QRgb white = QColor(Qt::white).rgb();
+  return InkAgainst(image, [white](int, int) { return white; });
+}
+
+// The rectangle a line edit lays its text out in, before its own inner
+// margin: the style's contents rectangle less the text margins.
+QRect ContentsRect(const QLineEdit* edit) {
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->contentsRect();
+  option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+  return contents.marginsRemoved(edit->textMargins());
+}
+
+QImage Grab(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+
+class CellTextTest : public MainWindowTest {
+ protected:
+  // The window's own font, and the window's font with each installed family
+  // of its chain alone.
+  QList<QFont> FontsToTry() const {
+    QList<QFont> fonts{window->font()};
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : window->font().families()) {
+      if (!installed.contains(family)) continue;
+      QFont font = window->font();
+      font.setFamilies({family});
+      fonts.append(font);
+    }
+    return fonts;
+  }
+};
+
+// The widest values a cell can hold within its byte limit: every digit at
+// its widest, and the signs the price key filter lets through.
+struct Value {
+  ItemKind item;
+  const char* text;
+};
+constexpr Value kWidestValues[] = {
+    {ItemKind::Price, "8888"}, {ItemKind::Price, "0000"}, {ItemKind::Price, "1234"},
+    {ItemKind::Price, "9999"}, {ItemKind::Price, "4444"}, {ItemKind::Price, "+-/0"},
+    {ItemKind::Price, "++++"}, {ItemKind::Price, "////"}, {ItemKind::Price, "-888"},
+    {ItemKind::ST, "88"},      {ItemKind::ST, "00"},      {ItemKind::ST, "99"},
+    {ItemKind::ST, "44"},      {ItemKind::ST, "+8"},      {ItemKind::ST, "++"},
+};
+
+TEST_F(CellTextTest, EveryValueWithinTheByteLimitIsWhollyVisibleInEveryFontOfTheChain) {
+  Start();
+  const qreal dpr = window->devicePixelRatioF();
+  const QList<QFont> fonts = FontsToTry();
+  ASSERT_GE(fonts.size(), 2) << "no font of the window's chain is installed";
+  for (const QFont& font : fonts) {
+    window->setFont(font);
+    const QString family = QFontInfo(Cell(0, ItemKind::Price)->font()).family();
+    for (const Value& v : kWidestValues) {
+      // A cell of the first and of the last screen column.
+      for (int row : {0, 70}) {
+        ItemCell* cell = Cell(row, v.item);
+        ASSERT_EQ(static_cast<int>(std::strlen(v.text)), cell->lengthLimit()) << v.text;
+        cell->setText(QString());
+        const QImage empty = Grab(cell);
+        const QString text = QString::fromLatin1(v.text);
+        cell->setText(text);
+        const InkSpan reference = ReferenceInk(text, cell->font(), dpr);
+        QRect contents = ContentsRect(cell);
+        contents = QRect(contents.topLeft() * dpr, contents.size() * dpr);
+        for (bool atEnd : {true, false}) {
+          cell->setCursorPosition(atEnd ? static_cast<int>(text.size()) : 0);
+          const QImage shown = Grab(cell);
+          ASSERT_EQ(shown.size(), empty.size());
+          const InkSpan ink = InkAgainst(shown, [&](int x, int y) { return empty.pixel(x, y); });
+          const auto where = ::testing::Message()
+                             << family.toStdString() << ", dpr " << dpr << ", row " << row << ", "
+                             << v.text << ", cursor at the " << (atEnd ? "end" : "start");
+          EXPECT_GE(ink.left, contents.left()) << where;
+          EXPECT_LE(ink.right, contents.right() + 1) << where;
+          // Nothing of the text is cut off: its ink is as wide as when drawn
+          // on its own (give or take a column of anti-aliasing).
+          EXPECT_NEAR(ink.width(), reference.width(), 1) << where;
+        }
+        cell->setText(QString());
+      }
+    }
+  }
+}
+
+TEST_F(CellTextTest, TheGridKeepsItsPlacesAndTheWindowItsSize) {
+  Start();
+  for (const QFont& font : FontsToTry()) {
+    window->setFont(font);
+    EXPECT_EQ(window->centralWidget()->size(), QSize(632, 434));
+    EXPECT_EQ(Cell(0, ItemKind::Price)->geometry(), QRect(20, 3, 30, 20));
+    EXPECT_EQ(Cell(0, ItemKind::ST)->geometry(), QRect(54, 3, 20, 20));
+    EXPECT_EQ(Cell(70, ItemKind::FirstSP)->geometry(), QRect(544, 213, 30, 20));
+    // The week cells keep the window's font as it is.
+    EXPECT_EQ(Cell(0, ItemKind::Debut)->font(), window->font());
+  }
+}
+
+TEST_F(CellTextTest, WeekCellsShowTheirTextFromTheStartAndTheWholeTextAsATip) {
+  Start();
+  const Bytes april = "\x82\x53\x8C\x8E\x82\x50\x8F\x54";  // ４月１週
+  window->writeItem(3, ItemKind::Debut, april);
+  ItemCell* debut = Cell(3, ItemKind::Debut);
+  EXPECT_EQ(debut->cursorPosition(), 0);
+  QTextDocument tip;
+  tip.setHtml(debut->toolTip());
+  EXPECT_EQ(tip.toPlainText(), QStringLiteral("４月１週"));
+
+  // Typed text: the tip follows, and leaving the cell shows it from the start.
+  ItemCell* firstSp = Cell(3, ItemKind::FirstSP);
+  firstSp->setFocus();
+  TypeText(firstSp, QStringLiteral("<b>1 2"));
+  EXPECT_EQ(firstSp->cursorPosition(), 6);
+  QTest::keyClick(firstSp, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), firstSp);
+  EXPECT_EQ(firstSp->cursorPosition(), 0);
+  // Markup in a cell is shown as typed, blanks included.
+  tip.setHtml(firstSp->toolTip());
+  EXPECT_EQ(tip.toPlainText(), QStringLiteral("<b>1 2"));
+
+  // An emptied cell has no tip.
+  window->writeItem(3, ItemKind::Debut, "");
+  EXPECT_TRUE(debut->toolTip().isEmpty());
+}
+
+struct ContrastCase {
+  const char* name;
+  QColor background;
+  QColor text;
+};
+
+class ReadableTextColorTest : public ::testing::TestWithParam<ContrastCase> {};
+
+TEST_P(ReadableTextColorTest, PicksTheColourThatStandsOutMore) {
+  const ContrastCase& c = GetParam();
+  EXPECT_EQ(ReadableTextColor(c.background), c.text) << c.background.name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backgrounds, ReadableTextColorTest,
+    ::testing::Values(ContrastCase{"Black", Qt::black, Qt::white},
+                      ContrastCase{"White", Qt::white, Qt::black},
+                      ContrastCase{"Yellow", QColor(255, 255, 0), Qt::black},
+                      ContrastCase{"DarkBlue", QColor(0, 0, 128), Qt::white},
+                      ContrastCase{"Blue", QColor(0, 0, 255), Qt::white},
+                      ContrastCase{"Red", QColor(255, 0, 0), Qt::black},
+                      ContrastCase{"Green", QColor(0, 128, 0), Qt::white},
+                      ContrastCase{"Lime", QColor(0, 255, 0), Qt::black},
+                      ContrastCase{"Navy", QColor(0, 0, 64), Qt::white},
+                      ContrastCase{"Purple", QColor(128, 0, 128), Qt::white},
+                      ContrastCase{"Cyan", QColor(0, 255, 255), Qt::black},
+                      // On either side of the point where both contrasts are equal
+                      // (relative luminance about 0.179).
+                      ContrastCase{"Grey117", QColor(117, 117, 117), Qt::white},
+                      ContrastCase{"Grey118", QColor(118, 118, 118), Qt::black}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
+  Start();
+  // The first-start highlight colour is 0: black.
+  EXPECT_EQ(window->settings().Color, 0u);
+  Settings settings = window->settings();
+  settings.ExecuteHighlight = true;
+  struct {
+    ColorValue color;
+    QColor text;
+  } cases[] = {{0, Qt::white}, {RgbColor(255, 255, 0), Qt::black}, {RgbColor(0, 0, 128), Qt::white}};
+  window->writeItem(0, ItemKind::Price, "8888");
+  window->writeItem(1, ItemKind::Price, "1");
+  ItemCell* best = Cell(0, ItemKind::Price);
+  ItemCell* other = Cell(1, ItemKind::Price);
+  for (const auto& c : cases) {
+    settings.Color = c.color;
+    window->applySettings(settings);
+    EXPECT_EQ(best->palette().color(QPalette::Base), ToQColor(c.color, window->palette()));
+    EXPECT_EQ(best->palette().color(QPalette::Text), c.text);
+    // The digits really are drawn in that colour: inside the frame, pixels
+    // near the text colour (anti-aliased edges aside).
+    const QImage shown = Grab(best);
+    const qreal dpr = shown.devicePixelRatio();
+    const QRect inside = ContentsRect(best);
+    int textPixels = 0;
+    for (int y = int(inside.top() * dpr); y < int((inside.bottom() + 1) * dpr); ++y)
+      for (int x = int(inside.left() * dpr); x < int((inside.right() + 1) * dpr); ++x) {
+        const QColor p = shown.pixelColor(x, y);
+        const int distance = std::max({std::abs(p.red() - c.text.red()), std::abs(p.green() - c.text.green()),
+                                       std::abs(p.blue() - c.text.blue())});
+        if (distance < 100) ++textPixels;
+      }
+    EXPECT_GT(textPixels, 20 * dpr * dpr) << c.text.name().toStdString();
+    // A cell that is not highlighted keeps the normal colours.
+    EXPECT_EQ(other->palette().color(QPalette::Text), window->palette().color(QPalette::Text));
+  }
+  // Highlighting off: normal colours again; the stored colour is unchanged.
+  settings.ExecuteHighlight = false;
+  window->applySettings(settings);
+  EXPECT_EQ(best->palette().color(QPalette::Text), window->palette().color(QPalette::Text));
+  EXPECT_EQ(best->palette().color(QPalette::Base), window->palette().color(QPalette::Base));
+  EXPECT_EQ(window->settings().Color, RgbColor(0, 0, 128));
+}
+
+}  // namespace
+}  // namespace kr::ui::test
