@@ -76,12 +76,24 @@ void FileCommands::Open(Sender sender) {
     return;
   }
 
+  Fill(path, *std::move(document));
+  sheet_.SetModified(false);
+}
+
+void FileCommands::Fill(const std::string& path, RecognisedDocument&& document) {
   sheet_.SetFileName(path);
-  view_.SetCaption(DocumentCaption(path, style_));
-  Bytes rest = FillSheet(sheet_, *std::move(document));
+  view_.SetCaption(path.empty() ? std::string(kPlainCaption) : DocumentCaption(path, style_));
+  Bytes rest = FillSheet(sheet_, std::move(document));
   view_.RecalculateAfterOpen();
   sheet_.SetCommonPart(std::move(rest));
-  sheet_.SetModified(false);
+}
+
+bool FileCommands::Restore(const std::string& path, std::string_view bytes) {
+  auto document = ReadDocument(bytes);
+  if (!document) return false;
+  Fill(path, *std::move(document));
+  sheet_.SetModified(true);
+  return true;
 }
 
 void FileCommands::Save(Sender sender) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/ResultFormat.h"
 #include "sheet/ResultSheet.h"
 
 namespace kr {
@@ -112,6 +113,12 @@ class FileCommands {
   // a Yes answer fails, in which case the window stays open.
   bool CloseQuery();
 
+  // Puts a kept copy of a document (the bytes a save writes) into the sheet
+  // under `path` (empty for a document never saved), with its caption, and
+  // marks the sheet modified: those changes are on no disk yet. False, with
+  // the sheet untouched, when the bytes are not a result document.
+  bool Restore(const std::string& path, std::string_view document);
+
   // The open dialog's file name: what Open reads when the main window is the
   // sender, and the name the open dialog starts with.
   const std::string& OpenFileName() const { return openFileName_; }
@@ -120,6 +127,9 @@ class FileCommands {
  private:
   // Step 1 of Open and Close: false when the user cancelled.
   bool SaveChangesFirst(Sender sender);
+  // Takes `path` as FileName and caption and fills the sheet and the common
+  // part from the document; Modified is left to the caller.
+  void Fill(const std::string& path, RecognisedDocument&& document);
 
   ResultSheet& sheet_;
   FileDialogs& dialogs_;
