@@ -9,6 +9,7 @@
 #include "settings/UserPreferences.h"
 #include "ui/ErrorBox.h"
 #include "ui/MainWindow.h"
+#include "ui/RecoveryKeeper.h"
 
 namespace kr::ui {
 
@@ -61,6 +62,7 @@ void Application::createMainWindow(PreferenceBackend* preferences) {
     preferences = userPreferences_.get();
   }
   window_ = std::make_unique<MainWindow>(*preferences);
+  window_->keepRecoveryCopies(RecoveryKeeper::defaultFolder());
   window_->FormCreate(DocumentArgument(argc_, argv_));
   // The common-part dialog is made when first asked for (still one for the
   // whole run): the window shows sooner.
