@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,8 +116,10 @@ class FileCommands {
 
   // Puts a kept copy of a document (the bytes a save writes) into the sheet
   // under `path` (empty for a document never saved), with its caption, and
-  // marks the sheet modified: those changes are on no disk yet. False, with
-  // the sheet untouched, when the bytes are not a result document.
+  // marks the sheet modified: those changes are on no disk yet. The cells and
+  // the common part come back exactly as written, line breaks in the notes
+  // included; bytes of another form are read as an open reads them. False,
+  // with the sheet untouched, when the bytes are not a result document.
   bool Restore(const std::string& path, std::string_view document);
 
   // The open dialog's file name: what Open reads when the main window is the
@@ -127,9 +130,10 @@ class FileCommands {
  private:
   // Step 1 of Open and Close: false when the user cancelled.
   bool SaveChangesFirst(Sender sender);
-  // Takes `path` as FileName and caption and fills the sheet and the common
-  // part from the document; Modified is left to the caller.
-  void Fill(const std::string& path, RecognisedDocument&& document);
+  // Takes `path` as FileName and caption, fills the cells with `fillCells`
+  // (which returns the common part), recalculates and sets the common part;
+  // Modified is left to the caller.
+  void Fill(const std::string& path, const std::function<Bytes()>& fillCells);
 
   ResultSheet& sheet_;
   FileDialogs& dialogs_;

@@ -455,6 +455,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RestoreCase{"NeverSaved", "", "Kanaroll"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FileCommandsTest, RestoreKeepsLineBreaksInTheNotesWhereAnOpenTurnsThemIntoTabs) {
+  ASSERT_TRUE(commands.Restore("", Document("1", "ped\t470\tfirst\r\nsecond")));
+  EXPECT_EQ(sheet.CommonPart(), "ped\t470\tfirst\r\nsecond");
+  // Bytes the writer never makes (CR LF line ends) come back as an open reads them.
+  Bytes crLf;
+  for (const char c : Document("2", "ped\t470\tnotes")) crLf += c == '\n' ? "\r\n" : std::string(1, c);
+  ASSERT_TRUE(commands.Restore("", crLf));
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "2");
+  EXPECT_EQ(sheet.CommonPart(), "ped\t470\tnotes");
+}
+
 TEST_F(FileCommandsTest, RestoreOfBytesThatAreNoDocumentChangesNothing) {
   EditedDocument("/docs/other.kr");
   EXPECT_FALSE(commands.Restore("/docs/plain.txt", "just some text\n"));
