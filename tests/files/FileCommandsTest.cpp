@@ -430,6 +430,7 @@ struct RestoreCase {
   std::string path;
   std::string expectedCaption;
 };
+void PrintTo(const RestoreCase& c, std::ostream* out) { *out << c.name; }
 
 class RestoreTest : public FileCommandsTest, public ::testing::WithParamInterface<RestoreCase> {};
 

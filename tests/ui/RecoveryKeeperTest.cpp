@@ -134,6 +134,7 @@ struct CleanCase {
   std::function<void(RecoveryKeeperTest&, MainWindow&)> act;
   bool copyStays;
 };
+void PrintTo(const CleanCase& c, std::ostream* out) { *out << c.name; }
 
 class CopyGoesTest : public RecoveryKeeperTest, public ::testing::WithParamInterface<CleanCase> {};
 
