@@ -68,12 +68,28 @@ void FileCommands::Open(Sender sender) {
     return;
   }
 
+  Fill(path, [&] { return FillSheet(sheet_, *std::move(document)); });
+  sheet_.SetModified(false);
+}
+
+void FileCommands::Fill(const std::string& path, const std::function<Bytes()>& fillCells) {
   sheet_.SetFileName(path);
-  view_.SetCaption(DocumentCaption(path, style_));
-  Bytes rest = FillSheet(sheet_, *std::move(document));
+  view_.SetCaption(path.empty() ? std::string(kPlainCaption) : DocumentCaption(path, style_));
+  Bytes rest = fillCells();
   view_.RecalculateAfterOpen();
   sheet_.SetCommonPart(std::move(rest));
-  sheet_.SetModified(false);
+}
+
+bool FileCommands::Restore(const std::string& path, std::string_view bytes) {
+  if (const auto fields = SplitDocumentText(bytes)) {
+    Fill(path, [&] { return FillSheet(sheet_, *fields); });
+  } else {
+    auto document = ReadDocument(bytes);
+    if (!document) return false;
+    Fill(path, [&] { return FillSheet(sheet_, *std::move(document)); });
+  }
+  sheet_.SetModified(true);
+  return true;
 }
 
 bool FileCommands::Save(Sender sender) {

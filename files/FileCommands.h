@@ -9,10 +9,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "files/ResultFormat.h"
 #include "sheet/ResultSheet.h"
 
 namespace kr {
@@ -119,6 +121,14 @@ class FileCommands {
   // the save of a Yes answer fails, in which case the window stays open.
   bool CloseQuery();
 
+  // Puts a kept copy of a document (the bytes a save writes) into the sheet
+  // under `path` (empty for a document never saved), with its caption, and
+  // marks the sheet modified: those changes are on no disk yet. The cells and
+  // the common part come back exactly as written, line breaks in the notes
+  // included; bytes of another form are read as an open reads them. False,
+  // with the sheet untouched, when the bytes are not a result document.
+  bool Restore(const std::string& path, std::string_view document);
+
   // The open dialog's file name: what Open reads when the main window is the
   // sender, and the name the open dialog starts with.
   const std::string& OpenFileName() const { return openFileName_; }
@@ -128,6 +138,10 @@ class FileCommands {
   // Step 1 of Open and Close: false when the command must stop, because the
   // user cancelled the question or the Save As of its Yes.
   bool SaveChangesFirst(Sender sender);
+  // Takes `path` as FileName and caption, fills the cells with `fillCells`
+  // (which returns the common part), recalculates and sets the common part;
+  // Modified is left to the caller.
+  void Fill(const std::string& path, const std::function<Bytes()>& fillCells);
 
   ResultSheet& sheet_;
   FileDialogs& dialogs_;

@@ -483,4 +483,34 @@ Bytes FillSheet(ResultSheet& sheet, RecognisedDocument&& document) {
   return std::move(document.body);
 }
 
+std::optional<DocumentFields> SplitDocumentText(std::string_view text) {
+  if (!text.starts_with(ResultHeader)) return std::nullopt;
+  text.remove_prefix(ResultHeader.size());
+  DocumentFields fields;
+  std::size_t next = 0;
+  for (int row = 0; row < kRowCount; ++row) {
+    const auto lineEnd = text.find('\n');
+    if (lineEnd == std::string_view::npos) return std::nullopt;
+    std::string_view line = text.substr(0, lineEnd);
+    text.remove_prefix(lineEnd + 1);
+    for (int item = 0; item < kItemCount; ++item) {
+      const auto tab = line.find('\t');
+      const bool last = item == kItemCount - 1;
+      if (last != (tab == std::string_view::npos)) return std::nullopt;
+      fields.items[next++] = last ? line : line.substr(0, tab);
+      if (!last) line.remove_prefix(tab + 1);
+    }
+  }
+  fields.commonPart = text;
+  return fields;
+}
+
+Bytes FillSheet(ResultSheet& sheet, const DocumentFields& fields) {
+  LoadingScope loading(sheet);
+  std::size_t next = 0;
+  for (int row = 0; row < kRowCount; ++row)
+    for (ItemKind item : kAllItems) sheet.SetItem(row, item, Bytes(fields.items[next++]));
+  return Bytes(fields.commonPart);
+}
+
 }  // namespace kr

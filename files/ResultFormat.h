@@ -9,6 +9,7 @@
 // part after the last field keeps its line breaks as CR LF pairs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -80,5 +81,22 @@ std::optional<RecognisedDocument> ReadDocument(std::string_view raw);
 Bytes FillSheet(ResultSheet& sheet, const RecognisedDocument& document);
 // The same, reusing the memory of the body for the text left over.
 Bytes FillSheet(ResultSheet& sheet, RecognisedDocument&& document);
+
+// The fields of a document text as DocumentText writes them, for a sheet
+// whose cells hold no TAB and no LF (no typed or opened cell does).
+struct DocumentFields {
+  std::array<std::string_view, kRowCount * kItemCount> items;  // row by row
+  std::string_view commonPart;
+};
+
+// The exact inverse of DocumentText: `text` must be ResultHeader, then 71
+// lines of four TAB-separated fields, each line ending in LF; whatever
+// follows is the common part, line breaks and all. Unlike an open, which
+// turns every line break into a TAB, this keeps the bytes as they were.
+// nullopt for any other text.
+std::optional<DocumentFields> SplitDocumentText(std::string_view text);
+// Fill with exact fields: with Loading set, the cells take the fields; the
+// common part is returned.
+Bytes FillSheet(ResultSheet& sheet, const DocumentFields& fields);
 
 }  // namespace kr

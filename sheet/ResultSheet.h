@@ -34,13 +34,21 @@ class ResultSheet {
   void SetFileName(std::string path) { fileName_ = std::move(path); }
 
   bool Modified() const { return modified_; }
-  void SetModified(bool value) { modified_ = value; }
+  // Every change of the document marks it modified again, so the listener
+  // hears of each change as well as of the document becoming clean.
+  void SetModified(bool value) {
+    modified_ = value;
+    if (modifiedListener_) modifiedListener_(value);
+  }
 
   // Set only while an open writes a file's fields into the cells.
   bool Loading() const { return loading_; }
   void SetLoading(bool value) { loading_ = value; }
 
   void SetChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
+  // Called with the value each time Modified is set.
+  using ModifiedListener = std::function<void(bool modified)>;
+  void SetModifiedListener(ModifiedListener listener) { modifiedListener_ = std::move(listener); }
 
   static std::string_view Letter(int row) { return LetterOf(row); }
   static bool ValidRow(int row) { return row >= 0 && row < kRowCount; }
@@ -52,6 +60,7 @@ class ResultSheet {
   bool modified_ = false;
   bool loading_ = false;
   ChangeListener listener_;
+  ModifiedListener modifiedListener_;
 };
 
 }  // namespace kr

@@ -10,6 +10,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/MainWindow.h"
 #include "ui/QtDocumentFiles.h"
+#include "ui/RecoveryKeeper.h"
 
 namespace kr::ui {
 
@@ -57,6 +58,7 @@ void Application::createMainWindow(PreferenceBackend* preferences) {
     preferences = userPreferences_.get();
   }
   window_ = std::make_unique<MainWindow>(*preferences);
+  window_->keepRecoveryCopies(RecoveryKeeper::defaultFolder());
   window_->FormCreate(document_);
   // The common-part dialog is made when first asked for (still one for the
   // whole run): the window shows sooner.

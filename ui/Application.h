@@ -30,8 +30,10 @@ class Application {
   ~Application();
 
   // Creates the main window with the user's preferences (or `preferences`
-  // when given) and runs its creation steps, which open the document named
-  // on the command line before the window is shown.
+  // when given), keeping recovery copies in the user's recovery folder, and
+  // runs its creation steps, which offer the copies left by windows that
+  // ended without saving and then open the document named on the command
+  // line, before the window is shown.
   void createMainWindow(PreferenceBackend* preferences = nullptr);
   MainWindow* mainWindow() const { return window_.get(); }
 

@@ -32,6 +32,7 @@
 #include "ui/OptionDialog.h"
 #include "ui/Prompts.h"
 #include "ui/QtDocumentFiles.h"
+#include "ui/RecoveryKeeper.h"
 #include "ui/SubDialog.h"
 #include "ui/VersionDialog.h"
 
@@ -293,6 +294,15 @@ void MainWindow::makeFileCommands() {
   commands_->SetOpenFileName(std::move(openFileName));
 }
 
+void MainWindow::keepRecoveryCopies(const QString& folder) {
+  recovery_.reset();  // a keeper going away stops listening to the sheet
+  recovery_ = std::make_unique<RecoveryKeeper>(
+      this, sheet_, folder,
+      [this](const std::string& path, std::string_view document) {
+        return commands_->Restore(path, document);
+      });
+}
+
 void MainWindow::setDocumentFiles(std::unique_ptr<DocumentFiles> files) {
   files_ = std::move(files);
   makeFileCommands();
@@ -322,6 +332,9 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
   // cannot be used: say so once.
   const std::string notice = preferences_.TakeNotice();
   if (!notice.empty()) Prompts::error(this, QString::fromStdString(ErrorBoxText(notice)));
+  // Typed values left by a window that ended without saving come first, even
+  // when the preferences could not be read.
+  if (recovery_) recovery_->offerOrphanedCopies();
   if (!read) {
     rebuildRecentMenu();  // the entries read before the error
     return;
@@ -355,10 +368,13 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   bool mayClose = closeApproved_;
   if (!mayClose) RunCommand(this, [&] { mayClose = commands_->CloseQuery(); });
-  if (mayClose)
+  if (mayClose) {
+    // Whatever the answer was, the player has decided about the changes.
+    if (recovery_) recovery_->discard();
     event->accept();
-  else
+  } else {
     event->ignore();
+  }
 }
 
 bool MainWindow::approveSessionEnd() {

@@ -29,6 +29,7 @@ namespace kr::ui {
 
 class ItemCell;
 class QtFileDialogs;
+class RecoveryKeeper;
 class SubDialog;
 
 class MainWindow : public QMainWindow, private DocumentView {
@@ -85,6 +86,12 @@ class MainWindow : public QMainWindow, private DocumentView {
   // Save (Save1Click's work) for callers that handle errors themselves, such
   // as the guided entry's automatic save (Sender::None): kr::Error escapes.
   void Save(Sender sender);
+
+  // Keeps a recovery copy of the document in `folder` while the sheet is
+  // modified; FormCreate then offers the copies of windows that ended
+  // without saving, before it opens the command line's document.
+  void keepRecoveryCopies(const QString& folder);
+  RecoveryKeeper* recoveryKeeper() const { return recovery_.get(); }
 
   // Replaces the file access (tests make writes fail part-way).
   void setDocumentFiles(std::unique_ptr<DocumentFiles> files);
@@ -163,6 +170,8 @@ class MainWindow : public QMainWindow, private DocumentView {
   std::unique_ptr<QtFileDialogs> dialogs_;
   std::unique_ptr<DocumentFiles> files_;
   std::unique_ptr<FileCommands> commands_;
+  // After the sheet: it listens to the sheet until it goes.
+  std::unique_ptr<RecoveryKeeper> recovery_;
 
   std::array<std::array<ItemCell*, kRowCount>, kItemCount> cells_{};
   std::array<QLabel*, kRowCount> letterLabels_{};

@@ -9,8 +9,12 @@
 // - worst: every price holds 100, so each keystroke toggles the colour of the
 //   70 other cells (row 0 alone is best with 1005, all are best with 100).
 //
+// The window keeps recovery copies as the program does (in a temporary
+// folder), so the figures include what that costs a keystroke.
+//
 // Usage: bench_keystroke [keystrokes]
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -21,6 +25,7 @@
 #include "settings/MemoryPreferences.h"
 #include "ui/ItemCell.h"
 #include "ui/MainWindow.h"
+#include "ui/RecoveryKeeper.h"
 
 namespace {
 
@@ -36,6 +41,8 @@ double Percentile(std::vector<double> values, double p) {
 double Measure(const char* name, int otherRows, const char* price, int keystrokes) {
   kr::MemoryPreferences preferences;
   kr::ui::MainWindow window(preferences);
+  QTemporaryDir recovery;
+  window.keepRecoveryCopies(recovery.path());
   kr::Settings settings;
   settings.ExecuteHighlight = true;
   settings.Color = kr::RgbColor(255, 255, 0);
@@ -68,6 +75,7 @@ double Measure(const char* name, int otherRows, const char* price, int keystroke
               Percentile(handled, 0.5), Percentile(handled, 0.9));
   std::printf("  including the repaint:                 median %.3f ms, p90 %.3f ms\n",
               Percentile(painted, 0.5), Percentile(painted, 0.9));
+  std::printf("  recovery copies written meanwhile: %d\n", window.recoveryKeeper()->copiesWritten());
   return Percentile(handled, 0.5);
 }
 

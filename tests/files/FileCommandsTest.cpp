@@ -432,6 +432,59 @@ TEST_F(FileCommandsTest, CloseQueryReportsAFailedSave) {
   EXPECT_TRUE(sheet.Modified());
 }
 
+// A kept copy goes back into the sheet as the document it belongs to, still
+// to be saved: nothing is read, asked or added to the recent list.
+struct RestoreCase {
+  const char* name;
+  std::string path;
+  std::string expectedCaption;
+};
+void PrintTo(const RestoreCase& c, std::ostream* out) { *out << c.name; }
+
+class RestoreTest : public FileCommandsTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(RestoreTest, FillsTheSheetUnderThePathAndLeavesItModified) {
+  const RestoreCase& c = GetParam();
+  sheet.SetFileName("/docs/other.kr");
+  sheet.SetItem(5, ItemKind::Price, "77");  // replaced by the copy
+  ASSERT_TRUE(commands.Restore(c.path, Document("120", "pedigree\t480\tnotes")));
+
+  EXPECT_EQ(log, (Log{"caption:" + c.expectedCaption, "recalc"}));
+  EXPECT_EQ(view.caption, c.expectedCaption);
+  EXPECT_EQ(sheet.FileName(), c.path);
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "120");
+  EXPECT_EQ(sheet.Item(5, ItemKind::Price), "");
+  EXPECT_EQ(sheet.CommonPart(), "pedigree\t480\tnotes");
+  EXPECT_TRUE(sheet.Modified());
+  EXPECT_FALSE(sheet.Loading());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RestoreTest,
+    ::testing::Values(RestoreCase{"Saved", "/docs/good.kr", "Kanaroll  good.kr"},
+                      RestoreCase{"NeverSaved", "", "Kanaroll"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommandsTest, RestoreKeepsLineBreaksInTheNotesWhereAnOpenTurnsThemIntoTabs) {
+  ASSERT_TRUE(commands.Restore("", Document("1", "ped\t470\tfirst\r\nsecond")));
+  EXPECT_EQ(sheet.CommonPart(), "ped\t470\tfirst\r\nsecond");
+  // Bytes the writer never makes (CR LF line ends) come back as an open reads them.
+  Bytes crLf;
+  for (const char c : Document("2", "ped\t470\tnotes")) crLf += c == '\n' ? "\r\n" : std::string(1, c);
+  ASSERT_TRUE(commands.Restore("", crLf));
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "2");
+  EXPECT_EQ(sheet.CommonPart(), "ped\t470\tnotes");
+}
+
+TEST_F(FileCommandsTest, RestoreOfBytesThatAreNoDocumentChangesNothing) {
+  EditedDocument("/docs/other.kr");
+  EXPECT_FALSE(commands.Restore("/docs/plain.txt", "just some text\n"));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(sheet.FileName(), "/docs/other.kr");
+  EXPECT_EQ(sheet.Item(5, ItemKind::Price), "77");
+  EXPECT_TRUE(sheet.Modified());
+}
+
 struct NamePartCase {
   PathStyle style;
   std::string path;

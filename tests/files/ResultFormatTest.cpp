@@ -604,5 +604,45 @@ TEST(ResultFormatFill, LoadingIsSetWhileCellsAreWritten) {
   EXPECT_FALSE(sheet.Loading());
 }
 
+// ---- The exact inverse of the writer -------------------------------------------
+
+TEST(ResultFormatSplit, GivesBackEverySheetTheWriterWrote) {
+  std::vector<ResultSheet> sheets(4);
+  sheets[1] = FilledSheet();
+  sheets[2].SetItem(0, ItemKind::Price, "120");
+  sheets[2].SetItem(70, ItemKind::FirstSP, kKa + kHyou);
+  sheets[2].SetItem(33, ItemKind::Debut, "\r");  // a lone CR is just a byte
+  sheets[2].SetCommonPart("ped\t470\tfirst\r\nsecond\r\n" + Bytes(ResultHeader.substr(0, 10)));
+  sheets[3].SetCommonPart(Bytes(ResultHeader) + kEmptyRows);  // a document's text in the notes
+  for (const ResultSheet& sheet : sheets) {
+    const Bytes text = DocumentText(sheet);
+    const auto fields = SplitDocumentText(text);
+    ASSERT_TRUE(fields.has_value());
+    ResultSheet back = FilledSheet();
+    bool loading = true;
+    back.SetChangeListener([&](int, ItemKind) { loading = loading && back.Loading(); });
+    EXPECT_EQ(FillSheet(back, *fields), sheet.CommonPart());
+    EXPECT_TRUE(loading);
+    EXPECT_FALSE(back.Loading());
+    for (int row = 0; row < kRowCount; ++row)
+      for (ItemKind item : kAllItems) EXPECT_EQ(back.Item(row, item), sheet.Item(row, item));
+  }
+}
+
+TEST(ResultFormatSplit, RefusesTextOfAnyOtherForm) {
+  const Bytes rows = kEmptyRows;
+  const std::vector<std::pair<const char*, Bytes>> cases = {
+      {"empty", ""},
+      {"header alone", Bytes(ResultHeader)},
+      {"seventy rows", Bytes(ResultHeader) + Repeat("\t\t\t\n", kRowCount - 1)},
+      {"a row of three fields", Bytes(ResultHeader) + "\t\t\n" + rows.substr(4)},
+      {"a row of five fields", Bytes(ResultHeader) + "\t\t\t\t\n" + rows.substr(4)},
+      {"three-column header", "\x89\xBF\x8A\x69\t\x95\xFA\x96\x71\t\xC3\xDE\xCB\xDE\xAD\xB0\n" + rows},
+      {"CR LF header", Bytes(ResultHeader.substr(0, 23)) + "\r\n" + rows},
+  };
+  for (const auto& [name, text] : cases) EXPECT_FALSE(SplitDocumentText(text).has_value()) << name;
+  EXPECT_TRUE(SplitDocumentText(Bytes(ResultHeader) + rows).has_value());
+}
+
 }  // namespace
 }  // namespace kr
