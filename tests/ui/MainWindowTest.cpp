@@ -46,7 +46,13 @@ TEST_F(MainWindowTest, StartsEmptyWithTheCaptionAndTheFocusOnTheCopyButton) {
   EXPECT_EQ(font.families(), (QStringList{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
                                            QStringLiteral("IPAPGothic"),
                                            QStringLiteral("Noto Sans CJK JP")}));
-  EXPECT_EQ(Cell(0, ItemKind::Price)->font().pixelSize(), 12);
+  // A price cell takes the window's font, or a tighter or smaller variant of
+  // it where four digits would not fit otherwise (the cell-text tests measure
+  // that); never a larger one.
+  const QFont cellFont = Cell(0, ItemKind::Price)->font();
+  EXPECT_EQ(cellFont.families(), font.families());
+  EXPECT_LE(cellFont.pixelSize(), 12);
+  EXPECT_GE(cellFont.pixelSize(), 9);
 }
 
 TEST_F(MainWindowTest, StaticControlsStandWhereTheyBelong) {

@@ -221,7 +221,7 @@ TEST_F(RecoveryKeeperTest, YesPutsTheCopyIntoTheSheetUnderItsPath) {
 
   EXPECT_EQ(Questions(), QStringList{QStringLiteral("確認(Kanaroll)|保存されていない内容が残ってます。\n%1\n"
                                                     "最後の変更: %2\n復元します？")
-                                         .arg(PathOf(QStringLiteral("horse.kr")), TimeText(kPlantedTime))});
+                                         .arg(QString::fromStdString(path), TimeText(kPlantedTime))});
   EXPECT_EQ(Cell(0, ItemKind::Price)->text(), QStringLiteral("120"));
   EXPECT_EQ(Cell(2, ItemKind::Price)->text(), QStringLiteral("99"));
   EXPECT_EQ(Sheet().CommonPart(), "pedigree\t480\tnotes");
