@@ -50,5 +50,7 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
             path = os.path.join(folder, f)
             z.write(path, os.path.relpath(path, stage))
 PY
-packaging/windows/make-msi.sh "$dir" "$version" "dist/$name.msi"
+msi_stage=$stage/msi
+cp -r "$dir" "$msi_stage"
+packaging/windows/make-msi.sh "$msi_stage" "$version" "dist/$name.msi"
 ls -l "dist/$name.zip" "dist/$name.msi" | awk '{print $5, $9}'

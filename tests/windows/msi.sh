@@ -33,9 +33,14 @@ default_value() {
   "$wine" reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*(Default)[[:space:]]*REG_SZ[[:space:]]*//p'
 }
 
-mkdir -p "$work/stage"
+mkdir -p "$work/stage/licenses"
 cp "$exe" "$work/stage/kanaroll.exe"
 cp "$help" "$work/stage/kanaroll.html"
+# The licence texts as the zip has them (their wording is not under test).
+for f in Kanaroll-LICENSE.txt LGPL-3.0.txt GPL-3.0.txt Qt-source-and-relinking.txt \
+         qt-configure-options.txt qt6-base-windows.patch; do
+  echo "$f" > "$work/stage/licenses/$f"
+done
 "$here/../../packaging/windows/make-msi.sh" "$work/stage" "$version" "$work/kanaroll.msi" >/dev/null
 
 "$wine" msiexec /i "$(winpath "$work/kanaroll.msi")" /qn || fail "msiexec /i failed"
@@ -43,7 +48,7 @@ local_appdata=$(unixpath "$("$wine" cmd /c echo %LOCALAPPDATA% | tr -d '\r')")
 appdata=$(unixpath "$("$wine" cmd /c echo %APPDATA% | tr -d '\r')")
 installed=$local_appdata/Programs/Kanaroll
 shortcut="$appdata/Microsoft/Windows/Start Menu/Programs/Kanaroll.lnk"
-for f in kanaroll.exe kanaroll.html; do
+for f in kanaroll.exe kanaroll.html licenses/LGPL-3.0.txt; do
   cmp -s "$installed/$f" "$work/stage/$f" || fail "$installed/$f is not installed"
 done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
