@@ -11,19 +11,8 @@ help=$3
 version=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ -z "${KANAROLL_MSI_DISPLAY:-}" ]; then
-  exec env KANAROLL_MSI_DISPLAY=1 xvfb-run -a -s '-screen 0 1280x800x24' "$0" "$@"
-fi
-
-fail() { echo "msi: $*" >&2; exit 1; }
-wait_for() {
-  local seconds=$1; shift
-  for _ in $(seq $((seconds * 4))); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.25
-  done
-  return 1
-}
+name=msi
+. "$here/common.sh"
 work=$(mktemp -d)
 trap '"$wine" msiexec /x "$(winpath "$work/kanaroll.msi")" /qn >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 winpath() { "$wine" winepath -w "$1" | tr -d '\r'; }

@@ -11,23 +11,10 @@ wine=$1
 exe=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ -z "${KANAROLL_SMOKE_DISPLAY:-}" ]; then
-  exec env KANAROLL_SMOKE_DISPLAY=1 xvfb-run -a -s '-screen 0 1280x800x24' "$0" "$@"
-fi
-
-fail() { echo "smoke: $*" >&2; exit 1; }
+name=smoke
+. "$here/common.sh"
 work=$(mktemp -d)
 trap 'kill "${app:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-# Waits up to $1 seconds for a command to succeed.
-wait_for() {
-  local seconds=$1; shift
-  for _ in $(seq $((seconds * 4))); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.25
-  done
-  return 1
-}
 
 # The fixture: prices in rows イ and ウ, the ア price empty, a common part.
 python3 "$here/make-fixture.py" "$work/表.kr" "$work/expected-clipboard.txt" "$work/expected-saved.kr"
