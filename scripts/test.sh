@@ -10,7 +10,6 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 total_pass=0
 total_fail=0
-ctest_launcher=()
 status=0
 
 # Runs ctest in a build folder and adds its counts to the totals.
@@ -18,7 +17,7 @@ run_ctest() {
   local dir=$1; shift
   local log
   log=$(mktemp)
-  (cd "$dir" && "${ctest_launcher[@]}" ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log"
   local line
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
   if [ -z "$line" ]; then
@@ -65,11 +64,7 @@ if [ -f cmake/mingw-w64.cmake ]; then
   if windows_qt=$(scripts/windows-qt.sh | tail -n 1) && [ -d "$windows_qt" ]; then
     if build build-win -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
         -DKANAROLL_WINDOWS_QT="$windows_qt" -DKANAROLL_GUI=ON -DKANAROLL_BENCH=ON; then
-      # Without a display, Wine waits about 20 s for one at every program's
-      # start; the Windows tests get a virtual one.
-      ctest_launcher=(xvfb-run -a -s '-screen 0 1280x800x24')
       run_ctest build-win -j 1
-      ctest_launcher=()
     fi
   else
     echo "Qt for Windows could not be built"
