@@ -14,8 +14,8 @@
 #include <optional>
 #include <string_view>
 
+#include "files/PosixFile.h"
 #include "settings/PreferenceFile.h"
-#include "sheet/PosixFile.h"
 
 namespace kr {
 namespace {

@@ -22,7 +22,7 @@
 #include <cerrno>
 #include <random>
 
-#include "sheet/PosixFile.h"
+#include "files/PosixFile.h"
 #endif
 
 namespace kr::ui {
