@@ -35,8 +35,19 @@ features=(
   -DFEATURE_testlib=ON -DFEATURE_widgets=ON
   -DFEATURE_style_windows=ON -DFEATURE_style_fusion=ON -DFEATURE_style_windowsvista=ON
 )
-key=$( { echo "$qt_version"; printf '%s\n' "${features[@]}"; cat "$toolchain"; cat "$patch_dir"/*.patch; } \
-       | sha256sum | cut -c1-12)
+# The exact Debian source this script was made for: its patch applies to
+# 6.4.2, and Debian 12's security updates keep that upstream version.
+source_version_ok() { [[ $1 =~ ^6\.4\.2\+dfsg-10(\+deb12u[0-9]+)?$ ]]; }
+installed() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || echo none; }
+# The host Qt and the qt6-base source are the same version (its tools build
+# the target), so the installed host package names the source to fetch.
+source_version=$(installed qt6-base-dev)
+mingw_version="$(installed g++-mingw-w64-x86-64-posix) $(installed mingw-w64-x86-64-dev)"
+cache_key() {
+  { echo "$qt_version $source_version $mingw_version"; printf '%s\n' "${features[@]}"
+    cat "$toolchain"; cat "$patch_dir"/*.patch; } | sha256sum | cut -c1-12
+}
+key=$(cache_key)
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/kanaroll
 prefix=$cache_root/qt-$qt_version-mingw-$key
 
@@ -57,13 +68,29 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}" >&2
   $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-case $host_version in
-  "$qt_version"*) ;;
-  *) echo "windows-qt: the host Qt is $host_version, not $qt_version" >&2; exit 1 ;;
-esac
+source_version=$(installed qt6-base-dev)
+mingw_version="$(installed g++-mingw-w64-x86-64-posix) $(installed mingw-w64-x86-64-dev)"
+if ! source_version_ok "$source_version"; then
+  echo "windows-qt: qt6-base $source_version is not a version this script was made for" >&2
+  echo "windows-qt: it builds 6.4.2+dfsg-10 (Debian 12) and its security updates;" >&2
+  echo "windows-qt: check patches/qt6-base against the new source and widen source_version_ok" >&2
+  exit 1
+fi
+key=$(cache_key)
+prefix=$cache_root/qt-$qt_version-mingw-$key
+if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
+
+# One build at a time: a second run waits for the first and then finds its
+# finished build.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/build-$key.lock"
+if ! flock -n 9; then
+  echo "windows-qt: another run is building Qt for Windows; waiting for it" >&2
+  flock 9
+fi
+if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
 
 # Source entries: the machine's own Debian entries, as deb-src.
 src_list=/etc/apt/sources.list.d/kanaroll-deb-src.sources
@@ -80,21 +107,30 @@ if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sou
   $sudo apt-get update -qq
 fi
 
+# An interrupted build resumes: the unpacked, patched source and ninja's
+# build folder stay until the install is complete.
 work=$cache_root/work-$key
-rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
-echo "windows-qt: fetching the qt6-base source" >&2
-apt-get source -qq qt6-base >/dev/null 2>"$work/source.log" || { cat "$work/source.log" >&2; exit 1; }
-src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-[ -n "$src" ] || { echo "windows-qt: no source folder after apt-get source" >&2; exit 1; }
-for p in "$patch_dir"/*.patch; do
-  patch -d "$src" -p1 --forward --quiet < "$p"
-done
+if [ ! -f "$work/.source-ready" ]; then
+  find "$work" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
+  echo "windows-qt: fetching the qt6-base $source_version source" >&2
+  apt-get source -qq "qt6-base=$source_version" >/dev/null 2>"$work/source.log" \
+    || { cat "$work/source.log" >&2; exit 1; }
+  src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+  [ -n "$src" ] || { echo "windows-qt: no source folder after apt-get source" >&2; exit 1; }
+  for p in "$patch_dir"/*.patch; do
+    patch -d "$src" -p1 --forward --quiet < "$p"
+  done
+  touch "$work/.source-ready"
+else
+  src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+  echo "windows-qt: resuming the build in $work" >&2
+fi
 
 minutes="35 minutes on a quiet 2-core machine, up to 60 on a busy one"
 echo "building Qt for Windows once, about $minutes; log in $work/build.log" >&2
-cmake -S "$src" -B "$work/build" -G Ninja \
+[ -f "$work/build/build.ninja" ] || cmake -S "$src" -B "$work/build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -102,7 +138,7 @@ cmake -S "$src" -B "$work/build" -G Ninja \
   || { tail -n 40 "$work/configure.log" >&2; exit 1; }
 
 # One progress line a minute at most, read from ninja's [n/total] lines.
-ninja -C "$work/build" >"$work/build.log" 2>&1 &
+ninja -C "$work/build" >>"$work/build.log" 2>&1 &
 ninja_pid=$!
 ( while kill -0 "$ninja_pid" 2>/dev/null; do
     sleep 60
