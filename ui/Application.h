@@ -3,19 +3,20 @@
 // manager's end query.
 #pragma once
 
-#include <QApplication>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "settings/PreferenceStore.h"
+#include "ui/KanarollApplication.h"
 
 namespace kr::ui {
 
 class MainWindow;
 
 // The document named on the command line (see CommandLine.h), in the
-// platform's own path form; argv[0] is the program.
+// platform's own path form, made absolute against the working folder;
+// argv[0] is the program.
 std::optional<std::string> DocumentArgument(int argc, char** argv);
 
 class Application {
@@ -44,7 +45,7 @@ class Application {
  private:
   std::optional<std::string> document_;
   int qtArgc_ = 1;
-  QApplication app_;
+  KanarollApplication app_;
   std::unique_ptr<PreferenceBackend> userPreferences_;
   std::unique_ptr<MainWindow> window_;
 };

@@ -1,6 +1,7 @@
 #include "ui/ErrorBox.h"
 
 #include <QString>
+#include <new>
 
 #include "sheet/Error.h"
 #include "ui/Prompts.h"
@@ -8,7 +9,10 @@
 namespace kr::ui {
 
 void ShowErrorBox(QWidget* parent, const std::exception& error) {
-  Prompts::error(parent, QString::fromStdString(ErrorBoxText(error.what())));
+  // The standard library's own messages are English and technical.
+  const char* message = error.what();
+  if (dynamic_cast<const std::bad_alloc*>(&error)) message = kOutOfMemoryMessage;
+  Prompts::error(parent, QString::fromStdString(ErrorBoxText(message)));
 }
 
 }  // namespace kr::ui

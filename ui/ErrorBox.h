@@ -9,9 +9,13 @@ class QWidget;
 
 namespace kr::ui {
 
+// What the box says for errors that carry no message of Kanaroll's own.
+inline constexpr const char* kOutOfMemoryMessage = "メモリが足りないため、この操作を続けられません";
+inline constexpr const char* kUnknownErrorMessage = "予期しないエラーが発生したため、この操作を中止しました";
+
 void ShowErrorBox(QWidget* parent, const std::exception& error);
 
-// Runs a command; an error escaping it is shown in the error box and the
+// Runs a command; any error escaping it is shown in the error box and the
 // program carries on. Returns false when the command ended with an error.
 template <typename Command>
 bool RunCommand(QWidget* parent, Command&& command) {

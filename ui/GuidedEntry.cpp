@@ -3,6 +3,7 @@
 #include "macro/GuidedWalk.h"
 #include "sheet/Error.h"
 #include "ui/Cp932.h"
+#include "ui/ErrorBox.h"
 #include "ui/Prompts.h"
 
 namespace kr::ui {
@@ -35,12 +36,10 @@ bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
 }
 
 void RunMacroMode(const GuidedEntry& entry) {
-  try {
+  RunCommand(entry.parent, [&entry] {
     MacroMode(entry.sheet, entry.settings.Skip,
               [&entry](int row, ItemKind item) { return PromptItem(entry, item, row); });
-  } catch (const Error& e) {
-    Prompts::error(entry.parent, QString::fromStdString(ErrorBoxText(e.what())));
-  }
+  });
 }
 
 }  // namespace kr::ui

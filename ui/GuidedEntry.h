@@ -18,8 +18,8 @@ struct GuidedEntry {
   ResultSheet& sheet;
   const Settings& settings;  // read as they stand when the walk starts and runs
   // The File menu's Save: saves to the sheet's FileName, or asks for a name
-  // first (a cancelled Save As simply returns). A failure must escape as
-  // kr::Error; it ends the walk and is shown in the error box.
+  // first (a cancelled Save As simply returns). Any error escaping it ends
+  // the walk and is shown in the error box.
   std::function<void()> save;
 };
 

@@ -11,10 +11,10 @@
 #include <QTabWidget>
 #include <QValidator>
 
-#include "sheet/Error.h"
 #include "sheet/TextFields.h"
 #include "ui/ColorValues.h"
 #include "ui/DialogLook.h"
+#include "ui/ErrorBox.h"
 #include "ui/Prompts.h"
 
 namespace kr::ui {
@@ -200,12 +200,10 @@ void OptionDialog::chkKakakuDoneClick() {
 void OptionDialog::OKBtnClick() {
   // The dialog closes whatever happens here.
   const Settings values = controlValues();
-  try {
+  RunCommand(this, [&] {
     if (save_) save_(values);
     settings_ = values;
-  } catch (const Error& e) {
-    Prompts::error(this, QString::fromStdString(ErrorBoxText(e.what())));
-  }
+  });
   accept();
 }
 

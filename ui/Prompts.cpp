@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <deque>
@@ -20,6 +21,7 @@ struct Queued {
   std::deque<std::optional<QString>> inputs;
   std::deque<std::optional<QColor>> colors;
   bool recording = false;
+  bool keepingRecord = false;
   QList<Prompts::Shown> shown;
 };
 
@@ -37,7 +39,7 @@ bool TakeNext(std::deque<T>& queue, T& out) {
 }
 
 void Record(Prompts::Shown::Kind kind, const QString& caption, const QString& text) {
-  State().shown.append(Prompts::Shown{kind, caption, text});
+  if (State().keepingRecord) State().shown.append(Prompts::Shown{kind, caption, text});
 }
 
 void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
@@ -51,19 +53,24 @@ std::optional<QString> RunFileDialog(QWidget* parent, FileDialogOptions& options
   QFileDialog dialog(parent, options.title);
   dialog.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setFileMode(save || !options.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::ReadOnly, false);
   // Saving replaces an existing file without asking, as the tool always has.
   if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilters(options.filters);
   if (!options.selectedFilter.isEmpty()) dialog.selectNameFilter(options.selectedFilter);
   dialog.setDefaultSuffix(options.defaultSuffix);
-  // With no name yet, start in the user's home rather than wherever the
-  // program happened to be started from.
-  if (!options.initialPath.isEmpty())
-    dialog.selectFile(options.initialPath);
-  else
+  // A document's dialog starts in its folder with its name selected (the
+  // native Windows dialog keeps only the name of a full path given to
+  // selectFile, and would show the working folder). With no name yet, start
+  // in the user's home rather than wherever the program was started from.
+  if (!options.initialPath.isEmpty()) {
+    const QFileInfo preset(options.initialPath);
+    dialog.setDirectory(preset.absolutePath());
+    dialog.selectFile(preset.fileName());
+  } else {
     dialog.setDirectory(QDir::homePath());
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   options.selectedFilter = dialog.selectedNameFilter();
   return dialog.selectedFiles().constFirst();
@@ -147,6 +154,7 @@ void Prompts::setNextFileName(std::optional<QString> path) {
 void Prompts::setNextInput(std::optional<QString> text) { State().inputs.push_back(std::move(text)); }
 void Prompts::setNextColor(std::optional<QColor> color) { State().colors.push_back(color); }
 void Prompts::setRecording(bool on) { State().recording = on; }
+void Prompts::setKeepingRecord(bool on) { State().keepingRecord = on; }
 const QList<Prompts::Shown>& Prompts::shown() { return State().shown; }
 
 void Prompts::reset() {

@@ -19,11 +19,11 @@ enum class Answer { Yes, No, Cancel };
 
 struct FileDialogOptions {
   QString title;
-  QString initialPath;     // preset file name (may be empty)
+  QString initialPath;     // preset file name (may be empty); the dialog starts in its folder
   QStringList filters;     // e.g. {"名前替えファイル(*.kr)", "すべてのファイル(*.*)"}
   QString selectedFilter;  // in/out: the filter last chosen in this dialog
   QString defaultSuffix;   // "kr": appended to a typed name without one
-  bool mustExist = false;  // open dialogs
+  bool mustExist = false;  // open dialogs: only an existing file may be chosen
 };
 
 class Prompts {
@@ -61,6 +61,9 @@ class Prompts {
   static void setNextColor(std::optional<QColor> color);     // chooseColor (nullopt = cancel)
   // Notices and errors are recorded instead of shown while recording is on.
   static void setRecording(bool on);
+  // Whether shown() keeps a record of every dialog asked for: off in the
+  // program, where nothing is to be remembered; the widget tests turn it on.
+  static void setKeepingRecord(bool on);
   struct Shown {
     enum Kind { Notice, Error, Question, OpenDialog, SaveDialog, InputBox, ColorChooser } kind;
     QString caption;

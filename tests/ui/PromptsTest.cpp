@@ -59,6 +59,20 @@ TEST_F(PromptsTest, QueuedAnswersAreTakenInOrderAndRecorded) {
   EXPECT_EQ(shown[5].text, QStringLiteral("bad."));
 }
 
+// The program remembers nothing of the dialogs it showed; only a test that
+// asks for the record gets one.
+TEST_F(PromptsTest, KeepsARecordOnlyWhenAsked) {
+  Prompts::setKeepingRecord(false);
+  Prompts::setRecording(true);
+  Prompts::notice(nullptr, QStringLiteral("n"));
+  Prompts::setNextAnswer(Answer::Yes);
+  EXPECT_EQ(Prompts::question(nullptr, "c", "t"), Answer::Yes);
+  EXPECT_TRUE(Prompts::shown().isEmpty());
+  Prompts::setKeepingRecord(true);
+  Prompts::notice(nullptr, QStringLiteral("n"));
+  EXPECT_EQ(Prompts::shown().size(), 1);
+}
+
 TEST_F(PromptsTest, RealQuestionDefaultsToYesAndEscapeCancels) {
   QString title;
   WhenModal([&](QWidget* w) {

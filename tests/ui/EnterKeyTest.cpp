@@ -1,0 +1,174 @@
+// Enter on a focused push button presses that button in every dialog, as on
+// Windows; with the focus elsewhere Enter presses the dialog's default
+// button. Each row shows a real dialog, puts the focus where a player would
+// Tab to, presses Enter and tells what the dialog did.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+
+#include "tests/ui/GuiTestSupport.h"
+#include "ui/OptionDialog.h"
+#include "ui/Prompts.h"
+#include "ui/SubDialog.h"
+#include "ui/VersionDialog.h"
+
+namespace kr::ui {
+namespace {
+
+using test::WhenModal;
+
+// A button of the dialog by its caption without the access-key mark.
+QPushButton* ButtonCaptioned(QWidget* dialog, const QString& caption) {
+  for (auto* button : dialog->findChildren<QPushButton*>())
+    if (button->text().remove(QLatin1Char('&')) == caption) return button;
+  return nullptr;
+}
+
+QString AnswerName(Answer answer) {
+  switch (answer) {
+    case Answer::Yes: return QStringLiteral("yes");
+    case Answer::No: return QStringLiteral("no");
+    case Answer::Cancel: return QStringLiteral("cancel");
+  }
+  return {};
+}
+
+struct EnterCase {
+  const char* name;
+  // Shows the dialog modally and tells what came of it.
+  std::function<QString()> show;
+  // Prepares the shown dialog; returns the widget that gets the focus.
+  std::function<QWidget*(QWidget* dialog)> focus;
+  QString outcome;
+};
+
+// The settings dialog with one box ticked before Enter: what it stored.
+QString ShowSettings() {
+  Settings settings;
+  int saves = 0;
+  OptionDialog::E1Click(nullptr, settings, [&](const Settings&) { ++saves; }, {}, {});
+  return QStringLiteral("saves %1, auto-save %2").arg(saves).arg(settings.AutoSave);
+}
+
+QWidget* SettingsButton(QWidget* dialog, int page, const QString& caption) {
+  dialog->findChild<QTabWidget*>()->setCurrentIndex(page);
+  dialog->findChild<QCheckBox*>(QStringLiteral("chkAutoSave"))->setChecked(true);
+  return ButtonCaptioned(dialog, caption);
+}
+
+QString ShowQuestion() {
+  return AnswerName(Prompts::question(nullptr, QStringLiteral("確認(Kanaroll)"), QStringLiteral("?")));
+}
+
+QString ShowInputBox() {
+  const auto value = Prompts::inputBox(nullptr, QStringLiteral("ア　価格"),
+                                       QStringLiteral("アの価格を入力して下さい"), QStringLiteral("12"));
+  return value ? QStringLiteral("value ") + *value : QStringLiteral("cancelled");
+}
+
+QString ShowCommonPart() {
+  ResultSheet sheet;
+  SubDialog dialog(sheet);
+  dialog.btnNacro();
+  return QStringLiteral("stored ") + QString::fromStdString(sheet.CommonPart()).replace('\t', '|');
+}
+
+QString ShowVersion() {
+  VersionDialog::About1Click(nullptr);
+  return QStringLiteral("closed");
+}
+
+const EnterCase kEnterCases[] = {
+    {"InputBoxCancelButton", ShowInputBox,
+     [](QWidget* d) { return ButtonCaptioned(d, QStringLiteral("ｷｬﾝｾﾙ")); },
+     QStringLiteral("cancelled")},
+    {"InputBoxOkButton", ShowInputBox,
+     [](QWidget* d) { return ButtonCaptioned(d, QStringLiteral("OK")); },
+     QStringLiteral("value 12")},
+    {"InputBoxEntryPressesOk", ShowInputBox, [](QWidget* d) { return d->focusWidget(); },
+     QStringLiteral("value 12")},
+    {"SettingsCancelButton", ShowSettings,
+     [](QWidget* d) { return SettingsButton(d, 0, QStringLiteral("ｷｬﾝｾﾙ")); },
+     QStringLiteral("saves 0, auto-save 0")},
+    {"SettingsMacroPageCancelButton", ShowSettings,
+     [](QWidget* d) { return SettingsButton(d, 1, QStringLiteral("ｷｬﾝｾﾙ")); },
+     QStringLiteral("saves 0, auto-save 0")},
+    {"SettingsMacroPageOkButton", ShowSettings,
+     [](QWidget* d) { return SettingsButton(d, 1, QStringLiteral("OK")); },
+     QStringLiteral("saves 1, auto-save 1")},
+    // 変更 opens the colour chooser (answered: cancelled) and the settings
+    // dialog stays open; its Esc then cancels it.
+    {"SettingsColourButton", ShowSettings,
+     [](QWidget* d) {
+       Prompts::setNextColor(std::nullopt);
+       QTimer::singleShot(0, d, [d] {
+         EXPECT_TRUE(d->isVisible());
+         EXPECT_EQ(Prompts::shown().size(), 1);
+         QTest::keyClick(d, Qt::Key_Escape);
+       });
+       return SettingsButton(d, 0, QStringLiteral("変更"));
+     },
+     QStringLiteral("saves 0, auto-save 0")},
+    {"QuestionNoButton", ShowQuestion,
+     [](QWidget* d) { return ButtonCaptioned(d, QStringLiteral("いいえ(N)")); }, QStringLiteral("no")},
+    {"QuestionCancelButton", ShowQuestion,
+     [](QWidget* d) { return ButtonCaptioned(d, QStringLiteral("キャンセル")); },
+     QStringLiteral("cancel")},
+    {"QuestionYesButton", ShowQuestion,
+     [](QWidget* d) { return ButtonCaptioned(d, QStringLiteral("はい(Y)")); }, QStringLiteral("yes")},
+    {"CommonPartOkButton", ShowCommonPart,
+     [](QWidget* d) {
+       QTest::keyClicks(d->focusWidget(), QStringLiteral("abc"));
+       return ButtonCaptioned(d, QStringLiteral("OK"));
+     },
+     QStringLiteral("stored abc||")},
+    {"CommonPartEntryPressesOk", ShowCommonPart, [](QWidget* d) { return d->focusWidget(); },
+     QStringLiteral("stored ||")},
+    {"VersionOkButton", ShowVersion,
+     [](QWidget* d) { return ButtonCaptioned(d, QStringLiteral("OK")); }, QStringLiteral("closed")},
+};
+
+void PrintTo(const EnterCase& c, std::ostream* out) { *out << c.name; }
+
+class EnterKeyTest : public ::testing::TestWithParam<EnterCase> {
+ protected:
+  void SetUp() override { Prompts::reset(); }
+  void TearDown() override {
+    EXPECT_FALSE(Prompts::hasPendingAnswers());
+    Prompts::reset();
+  }
+};
+
+TEST_P(EnterKeyTest, PressesTheFocusedButton) {
+  const EnterCase& c = GetParam();
+  WhenModal([&c](QWidget* dialog) {
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QWidget* target = c.focus(dialog);
+    if (!target) {
+      ADD_FAILURE() << "no such widget in " << dialog->metaObject()->className();
+      qobject_cast<QDialog*>(dialog)->reject();
+      return;
+    }
+    target->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(target->hasFocus());
+    QTest::keyClick(target, Qt::Key_Return);
+    // Had Enter done nothing, the dialog would wait: close it to end the row.
+    if (QApplication::activeModalWidget() == dialog && dialog->isVisible())
+      QTimer::singleShot(0, dialog, [dialog] {
+        if (dialog->isVisible()) qobject_cast<QDialog*>(dialog)->reject();
+      });
+  });
+  EXPECT_EQ(c.show(), c.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, EnterKeyTest, ::testing::ValuesIn(kEnterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kr::ui
