@@ -38,8 +38,13 @@ class ResultSheet {
   // hears of each change as well as of the document becoming clean.
   void SetModified(bool value) {
     modified_ = value;
+    if (value) ++changes_;
     if (modifiedListener_) modifiedListener_(value);
   }
+  // How many times the document was marked modified: a decision taken about
+  // the changes at one count (a session end's approval) no longer holds
+  // once it has moved on.
+  unsigned long long Changes() const { return changes_; }
 
   // Set only while an open writes a file's fields into the cells.
   bool Loading() const { return loading_; }
@@ -58,6 +63,7 @@ class ResultSheet {
   Bytes commonPart_;
   std::string fileName_;
   bool modified_ = false;
+  unsigned long long changes_ = 0;
   bool loading_ = false;
   ChangeListener listener_;
   ModifiedListener modifiedListener_;

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -106,13 +105,6 @@ std::optional<QString> DraggedDocument(const QDropEvent& event) {
   return std::nullopt;
 }
 
-// Whether a key press is Enter (the main key or the keypad's) without Ctrl,
-// Alt or Meta.
-bool IsPlainEnter(const QKeyEvent& key) {
-  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
-         !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
 // A window title shows "[*]" as the modification mark; "[*][*]" is a literal.
 QString TitleText(QString text) {
   text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
@@ -176,19 +168,6 @@ void MainWindow::buildStaticControls(QWidget* client) {
   connect(cmbClip_, &QPushButton::clicked, this, &MainWindow::cmbClipClick);
   connect(button1_, &QPushButton::clicked, this, &MainWindow::btnNacro);
   connect(btnMacro_, &QPushButton::clicked, this, &MainWindow::btnMacroClick);
-  for (QPushButton* button : {cmbClip_, button1_, btnMacro_}) button->installEventFilter(this);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* button = qobject_cast<QPushButton*>(watched);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (button && IsPlainEnter(*key)) {
-      if (!key->isAutoRepeat()) button->click();
-      return true;
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::buildMenus() {
@@ -325,7 +304,7 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
   const bool read = RunCommand(this, [&] {
     PreferenceStore store(preferences_);
     LoadRecentFiles(store, recentFiles_);
-    AddRecentFile({});
+    rebuildRecentMenu();
     LoadSettings(store, settings_);
   });
   // A damaged preference file was moved aside, or the file or its folder
@@ -344,12 +323,7 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
 
 void MainWindow::FormDestroy() {
   HelpWindow::Quit();
-  // The start said already that nothing can be stored this run.
-  if (preferences_.KeepsNoChanges()) return;
-  RunCommand(this, [&] {
-    PreferenceStore store(preferences_);
-    StoreRecentFiles(store, recentFiles_);
-  });
+  storeRecentFiles();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -366,7 +340,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  bool mayClose = closeApproved_;
+  bool mayClose = approvedAt_ == sheet_.Changes();
   if (!mayClose) RunCommand(this, [&] { mayClose = commands_->CloseQuery(); });
   if (mayClose) {
     // Whatever the answer was, the player has decided about the changes.
@@ -380,7 +354,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 bool MainWindow::approveSessionEnd() {
   bool mayEnd = false;
   RunCommand(this, [&] { mayEnd = commands_->CloseQuery(); });
-  closeApproved_ = mayEnd;
+  // A session end that another program then cancels leaves the window
+  // running: any change after this answer makes the next close ask again.
+  if (mayEnd)
+    approvedAt_ = sheet_.Changes();
+  else
+    approvedAt_.reset();
   return mayEnd;
 }
 
@@ -395,7 +374,6 @@ void MainWindow::onCellEdited(ItemCell* cell, const Bytes& bytes) {
 }
 
 void MainWindow::onSheetChanged(int row, ItemKind item) {
-  closeApproved_ = false;
   cell(row, item)->showBytes(sheet_.Item(row, item));
   switch (item) {
     case ItemKind::Price:
@@ -488,6 +466,17 @@ void MainWindow::Exit1Click() { close(); }
 void MainWindow::AddRecentFile(const std::string& path) {
   recentFiles_.Add(path);
   rebuildRecentMenu();
+  storeRecentFiles();
+}
+
+void MainWindow::storeRecentFiles() {
+  // The start said already that nothing can be stored this run. A failure
+  // here is shown but does not undo the open or save that came before.
+  if (preferences_.KeepsNoChanges()) return;
+  RunCommand(this, [&] {
+    PreferenceStore store(preferences_);
+    StoreRecentFiles(store, recentFiles_);
+  });
 }
 
 void MainWindow::rebuildRecentMenu() {

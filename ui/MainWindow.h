@@ -139,8 +139,6 @@ class MainWindow : public QMainWindow, private DocumentView {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
-  // Enter on a focused button presses it.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // DocumentView
@@ -157,6 +155,8 @@ class MainWindow : public QMainWindow, private DocumentView {
   // Open without the dialog (Sender::MainWindow), of the path given.
   void openWithoutDialog(const std::string& path);
   void rebuildRecentMenu();
+  // Stores the recent files at once: a crash later loses none of them.
+  void storeRecentFiles();
   void onCellEdited(ItemCell* cell, const Bytes& bytes);
   void onSheetChanged(int row, ItemKind item);
   void paintPriceCells(const std::array<bool, kRowCount>& highlighted);
@@ -194,7 +194,9 @@ class MainWindow : public QMainWindow, private DocumentView {
   QString helpFile_;
 
   bool centred_ = false;
-  bool closeApproved_ = false;
+  // The sheet's change count when a session end was approved: closing asks
+  // nothing more while it stands there (see approveSessionEnd).
+  std::optional<unsigned long long> approvedAt_;
 };
 
 }  // namespace kr::ui

@@ -12,6 +12,7 @@
 #include "settings/PreferenceStore.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/Cp932.h"
+#include "ui/RecoveryKeeper.h"
 
 namespace kr::ui::test {
 namespace {
@@ -192,6 +193,31 @@ TEST_F(MainWindowFilesTest, SessionEndRunsTheCloseQuery) {
   EXPECT_EQ(Shown(Kind::Question).size(), 2);
 }
 
+// Another program may cancel a session end after Kanaroll approved it: the
+// window runs on, and whatever changes then is asked about again, the
+// common part included, and keeps its recovery copy until the answer.
+TEST_F(MainWindowFilesTest, ChangesAfterAnApprovedSessionEndAskAgain) {
+  window->keepRecoveryCopies(PathOf(QStringLiteral("recovery")));
+  Start();
+  EditOther();
+  Prompts::setNextAnswer(Answer::No);
+  ASSERT_TRUE(window->approveSessionEnd());
+
+  WhenModal([](QWidget* dialog) {
+    QTest::keyClicks(dialog->focusWidget(), QStringLiteral("after"));
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  window->btnNacro();
+  ASSERT_TRUE(window->recoveryKeeper()->writeNow());
+
+  Prompts::setNextAnswer(Answer::Cancel);
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(Shown(Kind::Question).size(), 2);
+  EXPECT_TRUE(QFile::exists(window->recoveryKeeper()->copyPath()));
+  Prompts::setNextAnswer(Answer::No);
+  EXPECT_TRUE(window->close());
+}
+
 TEST_F(MainWindowFilesTest, CommandLineOpensBeforeTheWindowIsShown) {
   window->FormCreate(good);
   EXPECT_FALSE(window->isVisible());
@@ -299,7 +325,9 @@ TEST_F(MainWindowFilesTest, RecentMenuKeepsTheLastFiveOpenedNewestFirst) {
   EXPECT_EQ(Sheet().FileName(), paths[5].toStdString());
 }
 
-TEST_F(MainWindowFilesTest, StartReadsAndEndStoresTheRecentFilesAndSettings) {
+// The list is stored as soon as it changes, so a crash later loses none of
+// the documents opened in this run.
+TEST_F(MainWindowFilesTest, StartReadsTheRecentFilesAndSettingsAndAnOpenStoresTheList) {
   {
     PreferenceStore store(preferences);
     ASSERT_TRUE(store.SelectKey("\\software\\Hx\\KR", true));
@@ -315,7 +343,6 @@ TEST_F(MainWindowFilesTest, StartReadsAndEndStoresTheRecentFilesAndSettings) {
 
   Prompts::setNextFileName(QString::fromStdString(plain));
   Trigger("Open1");
-  window->FormDestroy();
   PreferenceStore store(preferences);
   ASSERT_TRUE(store.SelectKey("\\software\\Hx\\KR", false));
   EXPECT_EQ(store.LoadText("Recent0"), plain);
