@@ -1,5 +1,7 @@
 #include "files/FileCommands.h"
 
+#include <algorithm>
+
 #include "files/ResultFormat.h"
 
 namespace kr {
@@ -16,6 +18,78 @@ std::string_view NamePart(std::string_view path, PathStyle style) {
   const auto separator = path.find_last_of("\\:");
   if (separator != std::string_view::npos) start = separator + 1;
   return path.substr(start);
+}
+
+namespace {
+
+bool IsSeparator(char c, PathStyle style) {
+  return c == '/' || (style == PathStyle::Windows && c == '\\');
+}
+
+bool HasDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+// How much of a Windows folder ".." never removes: "C:\\" or "\\\\server\\share".
+std::size_t RootLength(std::string_view folder) {
+  if (HasDrive(folder)) return std::min(folder.size(), std::size_t{3});
+  std::size_t at = 2;  // past "\\\\"
+  for (int part = 0; part < 2 && at < folder.size(); ++part) {
+    while (at < folder.size() && !IsSeparator(folder[at], PathStyle::Windows)) ++at;
+    if (part == 0 && at < folder.size()) ++at;
+  }
+  return std::min(at, folder.size());
+}
+
+// Appends the steps of `relative` to `base`, one separator between steps,
+// leaving out empty and "." steps. Windows takes ".." lexically itself (it
+// removes the step before it, never past the root of `base`), so a Windows
+// path does too; elsewhere ".." stays.
+std::string JoinSteps(std::string base, std::string_view relative, PathStyle style) {
+  const char separator = style == PathStyle::Windows ? '\\' : '/';
+  const std::size_t root = style == PathStyle::Windows ? RootLength(base) : 0;
+  std::size_t at = 0;
+  while (at <= relative.size()) {
+    std::size_t end = at;
+    while (end < relative.size() && !IsSeparator(relative[end], style)) ++end;
+    const std::string_view step = relative.substr(at, end - at);
+    if (step == ".." && style == PathStyle::Windows) {
+      while (base.size() > root && IsSeparator(base.back(), style)) base.pop_back();
+      while (base.size() > root && !IsSeparator(base.back(), style)) base.pop_back();
+    } else if (!step.empty() && step != ".") {
+      if (base.empty() || !IsSeparator(base.back(), style)) base += separator;
+      base += step;
+    }
+    at = end + 1;
+  }
+  // A name that ended in a separator names a folder; keep that.
+  if (!relative.empty() && IsSeparator(relative.back(), style) && !IsSeparator(base.back(), style))
+    base += separator;
+  return base;
+}
+
+}  // namespace
+
+std::string AbsolutePath(std::string_view path, std::string_view folder, PathStyle style) {
+  if (path.empty() || folder.empty()) return std::string(path);
+  if (style == PathStyle::Posix) {
+    if (path.front() == '/') return std::string(path);
+    return JoinSteps(std::string(folder), path, style);
+  }
+  const bool rooted = IsSeparator(path.front(), style);  // "\\x.kr", "\\\\server\\share"
+  if (HasDrive(path) && path.size() > 2 && IsSeparator(path[2], style)) return std::string(path);
+  if (rooted && path.size() > 1 && IsSeparator(path[1], style)) return std::string(path);
+  if (rooted) {
+    if (!HasDrive(folder)) return std::string(path);  // the root of a share: the system's to know
+    return JoinSteps(std::string(folder.substr(0, 2)) + "\\", path, style);
+  }
+  if (HasDrive(path)) {
+    // Another drive's working folder is the system's to know.
+    if (!HasDrive(folder) || (path[0] | 0x20) != (folder[0] | 0x20)) return std::string(path);
+    path.remove_prefix(2);
+  }
+  return JoinSteps(std::string(folder), path, style);
 }
 
 std::string DocumentCaption(std::string_view path, PathStyle style) {

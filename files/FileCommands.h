@@ -46,6 +46,16 @@ inline constexpr PathStyle kNativePathStyle = PathStyle::Posix;
 
 std::string_view NamePart(std::string_view path, PathStyle style);
 
+// A document named relative to a folder, as on a command line, made
+// absolute against that folder (the working folder at start), lexically:
+// links are not resolved, "." steps and doubled separators go, ".." steps
+// stay (behind a link they need not lead to the folder's parent; Windows
+// itself takes them lexically, so there they remove the step before), and
+// the other bytes stay exactly as given. An absolute path comes back as it is.
+// On Windows a path on the folder's drive ("\x.kr", "C:x.kr") takes the
+// folder's drive; one on another drive is left to the system.
+std::string AbsolutePath(std::string_view path, std::string_view folder, PathStyle style);
+
 // "Kanaroll  " followed by the name part of the path.
 std::string DocumentCaption(std::string_view path, PathStyle style);
 

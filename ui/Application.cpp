@@ -4,6 +4,7 @@
 #include <QSessionManager>
 #include <QTranslator>
 
+#include "files/FileCommands.h"
 #include "settings/MemoryPreferences.h"
 #include "settings/UserPreferences.h"
 #include "ui/CommandLine.h"
@@ -15,7 +16,12 @@
 namespace kr::ui {
 
 std::optional<std::string> DocumentArgument(int argc, char** argv) {
-  return ParseCommandLine(ProgramArguments(argc, argv)).document;
+  std::optional<std::string> document = ParseCommandLine(ProgramArguments(argc, argv)).document;
+  // From here on the document is named by its full path: the recent list,
+  // the recovery copy and every save must reach the same file from any
+  // working folder.
+  if (document) document = AbsolutePath(*document, WorkingFolder(), kNativePathStyle);
+  return document;
 }
 
 Application::Application(int argc, char** argv)

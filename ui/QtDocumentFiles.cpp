@@ -81,6 +81,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return arguments;
 }
 
+std::string WorkingFolder() { return QDir::toNativeSeparators(QDir::currentPath()).toStdString(); }
+
 namespace {
 
 // The file's own write bits (WriteUser says what the running user may do).
@@ -138,6 +140,17 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   return arguments;
+}
+
+std::string WorkingFolder() {
+  // The folder's exact bytes, whatever they are; empty when it is gone.
+  std::string folder(256, '\0');
+  while (::getcwd(folder.data(), folder.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    folder.resize(folder.size() * 2);
+  }
+  folder.resize(folder.find('\0'));
+  return folder;
 }
 
 namespace {
@@ -330,6 +343,10 @@ kr::Answer QtFileDialogs::AskSaveChanges() {
 
 std::optional<std::string> QtFileDialogs::ChooseOpenFile(const std::string& initialPath) {
   open_.initialPath = ToQtPath(initialPath);
+  // A name that is not UTF-8 shows with replacement characters, a file the
+  // dialog would not find: it takes the name as shown, and the preset's
+  // bytes open (a name that does not exist fails with the open message).
+  open_.mustExist = FromQtPath(open_.initialPath) == initialPath;
   const auto chosen = Prompts::openFileName(parent_, open_);
   if (!chosen) return std::nullopt;
   return ChosenPath(*chosen, initialPath);

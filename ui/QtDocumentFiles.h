@@ -28,6 +28,10 @@ std::string FromQtPath(const QString& path);
 // on Windows.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// The process's working folder in the platform's path form (empty when it
+// cannot be told, as when it was deleted).
+std::string WorkingFolder();
+
 class QtDocumentFiles : public DocumentFiles {
  public:
   // Reads a regular file only: a named pipe, a folder or a device is refused

@@ -515,5 +515,42 @@ TEST(NamePartTest, FollowsThePlatformsSeparators) {
   EXPECT_EQ(DocumentCaption("/horse/data.kr", PathStyle::Posix), "Kanaroll  data.kr");
 }
 
+struct AbsolutePathCase {
+  PathStyle style;
+  std::string path;
+  std::string folder;
+  std::string expected;
+};
+
+TEST(AbsolutePathTest, JoinsRelativeNamesToTheFolderLexically) {
+  const AbsolutePathCase cases[] = {
+      {PathStyle::Posix, "rel.kr", "/home/u", "/home/u/rel.kr"},
+      {PathStyle::Posix, "rel.kr", "/", "/rel.kr"},
+      {PathStyle::Posix, "./a//b/./rel.kr", "/home/u/", "/home/u/a/b/rel.kr"},
+      // ".." stays: behind a link it need not lead to the folder's parent.
+      {PathStyle::Posix, "../rel.kr", "/home/u", "/home/u/../rel.kr"},
+      {PathStyle::Posix, "/abs/x.kr", "/home/u", "/abs/x.kr"},
+      // Any bytes but '/' are a name's, also those that are not UTF-8.
+      {PathStyle::Posix, "a\\b:\xff.kr", "/d\xe9j\xe0", "/d\xe9j\xe0/a\\b:\xff.kr"},
+      {PathStyle::Posix, "-x.kr", "/tmp", "/tmp/-x.kr"},
+      {PathStyle::Posix, "rel.kr", "", "rel.kr"},  // no working folder: as given
+      {PathStyle::Windows, "rel.kr", "C:\\Users\\u", "C:\\Users\\u\\rel.kr"},
+      {PathStyle::Windows, ".\\馬/表.kr", "C:\\Users\\u", "C:\\Users\\u\\馬\\表.kr"},
+      {PathStyle::Windows, "..\\表.kr", "C:\\u\\sub", "C:\\u\\表.kr"},
+      {PathStyle::Windows, "..\\..\\..\\x.kr", "C:\\u", "C:\\x.kr"},  // not past the root
+      {PathStyle::Windows, "D:\\x.kr", "C:\\u", "D:\\x.kr"},
+      {PathStyle::Windows, "\\\\srv\\share\\x.kr", "C:\\u", "\\\\srv\\share\\x.kr"},
+      {PathStyle::Windows, "\\x.kr", "C:\\u", "C:\\x.kr"},
+      {PathStyle::Windows, "c:x.kr", "C:\\u", "C:\\u\\x.kr"},
+      {PathStyle::Windows, "D:x.kr", "C:\\u", "D:x.kr"},
+      {PathStyle::Windows, "x.kr", "\\\\srv\\share", "\\\\srv\\share\\x.kr"},
+      {PathStyle::Windows, "\\x.kr", "\\\\srv\\share", "\\x.kr"},
+      {PathStyle::Windows, "..\\..\\x.kr", "\\\\srv\\share\\d", "\\\\srv\\share\\x.kr"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AbsolutePath(c.path, c.folder, c.style), c.expected) << c.path << " in " << c.folder;
+  }
+}
+
 }  // namespace
 }  // namespace kr

@@ -1,10 +1,14 @@
-// The command line as the process gets it: which argument names the document
-// to open at start, by its exact bytes.
+// The command line's document as the process gets it: by its exact bytes,
+// and by its full path from then on, so that the recent list, the recovery
+// copy and every save reach the same file from any working folder.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <vector>
 
 #include "ui/Application.h"
+#include "ui/QtDocumentFiles.h"
 
 namespace kr::ui {
 namespace {
@@ -14,26 +18,34 @@ std::optional<std::string> Document(std::vector<const char*> args) {
   return DocumentArgument(static_cast<int>(args.size()), const_cast<char**>(args.data()));
 }
 
-TEST(DocumentArgumentTest, TakesTheFirstArgumentUnlessItIsAnOption) {
+class DocumentArgumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    here = WorkingFolder();
+  }
+  void TearDown() override { QDir::setCurrent(previous); }
+
+  QTemporaryDir folder;
+  QString previous;
+  std::string here;
+};
+
+TEST_F(DocumentArgumentTest, ARelativeNameIsMadeAbsoluteAgainstTheWorkingFolder) {
 #ifdef _WIN32
   // Windows hands the program its command line as UTF-16, not as argv bytes;
-  // the smoke test of the real program opens a Japanese name from it.
+  // the smoke test of the real program opens a relative Japanese name.
   GTEST_SKIP() << "argv is not where Windows paths come from";
 #endif
+  ASSERT_FALSE(here.empty());
   EXPECT_EQ(Document({}), std::nullopt);
-  EXPECT_EQ(Document({"a.kr"}), "a.kr");
-  EXPECT_EQ(Document({"a.kr", "b.kr"}), "a.kr");  // further arguments are ignored
-  EXPECT_EQ(Document({"--unknown", "a.kr"}), "--unknown");
-  EXPECT_EQ(Document({"-x.kr"}), "-x.kr");
-  EXPECT_EQ(Document({"-"}), "-");
-  EXPECT_EQ(Document({"--", "-odd.kr"}), "-odd.kr");
-  EXPECT_EQ(Document({"--", "--help"}), "--help");
-  EXPECT_EQ(Document({"--"}), std::nullopt);
-  EXPECT_EQ(Document({"--version"}), std::nullopt);
-  // Bytes are passed on as they are (a path in the platform's form).
-  EXPECT_EQ(Document({"/horse/\xE9\x81\x93.kr"}), "/horse/\xE9\x81\x93.kr");
+  EXPECT_EQ(Document({"rel.kr"}), here + "/rel.kr");
+  EXPECT_EQ(Document({"./sub/../rel.kr"}), here + "/sub/../rel.kr");  // links stay unresolved
+  EXPECT_EQ(Document({"--", "-odd.kr"}), here + "/-odd.kr");
   EXPECT_EQ(Document({"/horse/\xFF.kr"}), "/horse/\xFF.kr");
-  EXPECT_EQ(Document({"\x95\x5c.kr"}), "\x95\x5c.kr");
+  EXPECT_EQ(Document({"\x95\x5c.kr"}), here + "/\x95\x5c.kr");  // the exact bytes
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "ui/CommandLine.h"
 #include "ui/HelpWindow.h"
 #include "ui/LinkOpener.h"
 #include "ui/Prompts.h"
@@ -176,6 +177,27 @@ TEST_F(HelpWindowTest, MissingHelpFileIsReported) {
   ASSERT_EQ(Prompts::shown().size(), 1);
   EXPECT_EQ(Prompts::shown()[0].kind, Prompts::Shown::Error);
   EXPECT_EQ(Prompts::shown()[0].text, QStringLiteral("ヘルプファイル kanaroll.html が見つかりません."));
+}
+
+// The help page says what --help says: each way to start the program, and
+// how names that start with "-" and "--" are taken.
+TEST(HelpPageTest, CommandLineSectionMatchesTheUsageText) {
+  const QString page = ReadText(kShippedHelp);
+  const qsizetype start = page.indexOf(QStringLiteral("name=\"commandline\""));
+  ASSERT_GE(start, 0);
+  const QString section = page.mid(start, page.indexOf(QStringLiteral("<h2"), start) - start);
+  const QStringList usage = QString::fromStdString(UsageText()).split(QLatin1Char('\n'));
+  int forms = 0;
+  for (QString line : usage) {
+    line.remove(QStringLiteral("使い方:"));
+    line = line.trimmed();
+    if (!line.startsWith(QStringLiteral("kanaroll"))) continue;
+    ++forms;
+    EXPECT_TRUE(section.contains(line)) << line.toStdString();
+  }
+  EXPECT_EQ(forms, 4);
+  for (const char* option : {"--version", "--help", "\"-\"", "\"--\""})
+    EXPECT_TRUE(section.contains(QLatin1String(option))) << option;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Starts the real kanaroll.exe under Wine on a virtual X display and checks it
 # from outside, as a player would meet it: a document given on the command
-# line opens (its name, 表, ends in the byte 0x5C in Shift-JIS, so the
-# caption shows whether the name was split at a false backslash), F7 puts its results on the clipboard, a typed price is saved
-# with Ctrl+S to the same file, and after exit the document is the first
-# recent entry in the registry.
+# line by a name relative to another working folder opens (its name, 表, ends
+# in the byte 0x5C in Shift-JIS, so the caption shows whether the name was
+# split at a false backslash), F7 puts its results on the clipboard, a typed
+# price is saved with Ctrl+S to the same file, the native Save As dialog
+# starts in the document's folder (accepted as shown, it writes the document
+# there, not into the working folder), and after exit the document is the
+# first recent entry in the registry, by its full path.
 # Usage: smoke.sh WINE KANAROLL_EXE   (runs itself under xvfb-run)
 set -euo pipefail
 wine=$1
@@ -17,12 +20,15 @@ work=$(mktemp -d)
 trap 'kill "${app:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # The fixture: prices in rows イ and ウ, the ア price empty, a common part.
-python3 "$here/make-fixture.py" "$work/表.kr" "$work/expected-clipboard.txt" "$work/expected-saved.kr"
+mkdir -p "$work/docs/sub"
+python3 "$here/make-fixture.py" "$work/docs/表.kr" "$work/expected-clipboard.txt" "$work/expected-saved.kr"
 
 "$wine" reg delete 'HKCU\software\Hx\KR' /f >/dev/null 2>&1 || true
-doc=$("$wine" winepath -w "$work/表.kr" | tr -d '\r')
+doc=$("$wine" winepath -w "$work/docs/表.kr" | tr -d '\r')
 
-"$wine" "$exe" "$doc" >"$work/app.log" 2>&1 &
+# Started in docs\sub with the name "..\表.kr", as from a shortcut whose
+# working folder is not the document's.
+(cd "$work/docs/sub" && exec "$wine" "$exe" '..\表.kr') >"$work/app.log" 2>&1 &
 app=$!
 wait_for 60 xdotool search --name '^Kanaroll  表\.kr$' || { cat "$work/app.log" >&2; fail "no window titled 'Kanaroll  表.kr'"; }
 window=$(xdotool search --name '^Kanaroll  表\.kr$' | head -n 1)
@@ -41,8 +47,22 @@ cmp -s "$work/clipboard.txt" "$work/expected-clipboard.txt" \
 xdotool key --window "$window" Tab Tab Tab
 xdotool type --window "$window" 777
 xdotool key --window "$window" ctrl+s
-wait_for 15 cmp -s "$work/表.kr" "$work/expected-saved.kr" \
-  || { cmp "$work/表.kr" "$work/expected-saved.kr" >&2 || true; fail "the saved document differs"; }
+wait_for 15 cmp -s "$work/docs/表.kr" "$work/expected-saved.kr" \
+  || { cmp "$work/docs/表.kr" "$work/expected-saved.kr" >&2 || true; fail "the saved document differs"; }
+
+# 名前を付けて保存 (File, A) opens the native dialog in the document's folder
+# with its name filled in: Enter saves it there again.
+rm "$work/docs/表.kr"
+xdotool key --window "$window" alt+f
+sleep 1
+xdotool key --window "$window" a
+wait_for 20 xdotool search --name '^名前を付けて保存$' || fail "no Save As dialog"
+dialog=$(xdotool search --name '^名前を付けて保存$' | head -n 1)
+sleep 1
+xdotool key --window "$dialog" Return
+wait_for 15 cmp -s "$work/docs/表.kr" "$work/expected-saved.kr" \
+  || { ls -R "$work/docs" >&2; fail "Save As accepted as shown did not write the document in its folder"; }
+[ ! -e "$work/docs/sub/表.kr" ] || fail "Save As wrote into the working folder"
 
 # Exit, then the document is the newest recent entry.
 xdotool key --window "$window" alt+F4 || xdotool windowclose "$window" || true
