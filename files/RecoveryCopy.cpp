@@ -1,6 +1,7 @@
 #include "files/RecoveryCopy.h"
 
 #include <algorithm>
+#include <iterator>
 #include <charconv>
 #include <set>
 
@@ -188,6 +189,20 @@ std::vector<std::string> ClaimOrphanedCopies(const std::vector<std::string>& fil
   for (const std::string& id : ids)
     if (locks.TryTake(id)) orphans.push_back(id);
   return orphans;
+}
+
+std::vector<std::string> LockedIdsWithoutCopy(const std::vector<std::string>& fileNames,
+                                              std::string_view ownId) {
+  std::set<std::string> locked, copied;
+  for (const std::string& name : fileNames) {
+    if (auto id = RecoveryIdOfCopy(name)) copied.insert(std::move(*id));
+    if (!name.ends_with(kRecoveryLockSuffix)) continue;
+    const std::string_view id = std::string_view(name).substr(0, name.size() - kRecoveryLockSuffix.size());
+    if (IsRecoveryId(id) && id != ownId) locked.emplace(id);
+  }
+  std::vector<std::string> ids;
+  std::set_difference(locked.begin(), locked.end(), copied.begin(), copied.end(), std::back_inserter(ids));
+  return ids;
 }
 
 std::string OldCopyName(std::string_view stamp, std::string_view copyName) {

@@ -76,6 +76,13 @@ class RecoveryLocks {
 std::vector<std::string> ClaimOrphanedCopies(const std::vector<std::string>& fileNames,
                                              std::string_view ownId, RecoveryLocks& locks);
 
+// The windows among `fileNames` that left a lock but no copy (a window that
+// ended without running its clean-up, with nothing unsaved), other than
+// `ownId`, in name order: a start removes those locks that no running
+// window holds.
+std::vector<std::string> LockedIdsWithoutCopy(const std::vector<std::string>& fileNames,
+                                              std::string_view ownId);
+
 // The name a copy moved aside at `stamp` gets in the old-copies folder.
 // Stamps are of one fixed width, so names sort by the time they were moved.
 std::string OldCopyName(std::string_view stamp, std::string_view copyName);

@@ -218,6 +218,10 @@ void RecoveryKeeper::offerOrphanedCopies() {
     damaged = true;
     locks.Release(id, true);
   }
+  // Locks of windows that ended with nothing unsaved but without their
+  // clean-up (a crash, a kill): taken, their window is gone.
+  for (const std::string& id : LockedIdsWithoutCopy(NamesIn(folder_), id_.toStdString()))
+    if (locks.TryTake(id)) locks.Release(id, true);
   if (damaged)
     Prompts::error(window_, BoxText(QStringLiteral("壊れていて読めない復元用ファイルを '%1' に移しました")
                                         .arg(oldFolder())));

@@ -14,7 +14,8 @@
 // puts it into the sheet, いいえ moves it aside into old/ (the ten most recent
 // moved-aside copies are kept), キャンセル leaves it for the next start. Once
 // one copy has been restored, the others wait for the next start. A damaged
-// copy is moved aside as well, with one message for all of them.
+// copy is moved aside as well, with one message for all of them. A lock
+// without a copy that no running window holds is removed.
 #pragma once
 
 #include <QObject>

@@ -180,6 +180,19 @@ SubDialog::SubDialog(ResultSheet& sheet, QWidget* parent) : QDialog(parent), she
   setTabOrder(Edit2, Memo1);
   setTabOrder(Memo1, BitBtn1);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+
+  // What is typed here is as good as entered (closing is the only way out
+  // of the dialog): it goes into the sheet shortly after each change, so a
+  // recovery copy holds it even while the dialog is still open.
+  storeTimer_.setSingleShot(true);
+  storeTimer_.setInterval(kStoreDelay);
+  connect(&storeTimer_, &QTimer::timeout, this, &SubDialog::storeTyped);
+  const auto typed = [this] {
+    if (loadedForShowing_) storeTimer_.start();
+  };
+  connect(Edit1, &QLineEdit::textChanged, this, typed);
+  connect(Edit2, &QLineEdit::textChanged, this, typed);
+  connect(Memo1, &QPlainTextEdit::textChanged, this, typed);
 }
 
 void SubDialog::btnNacro() { exec(); }
@@ -206,6 +219,7 @@ void SubDialog::FormShow() {
   Edit2->setText(FromCp932(loaded_[1]));
   Memo1->showNotes(NotesForDisplay(FromCp932(notes)));
   shown_ = {Edit1->text(), Edit2->text(), Memo1->toPlainText()};
+  stored_ = shown_;
 
   // A piece whose bytes are not valid Shift-JIS cannot be shown as it is,
   // and a box cannot be edited when its text holds what the box refuses (a
@@ -230,8 +244,20 @@ void SubDialog::FormShow() {
   loadedForShowing_ = true;
 }
 
-void SubDialog::FormClose() {
+void SubDialog::storeTyped() {
+  if (!loadedForShowing_) return;
   const std::array<QString, 3> now = {Edit1->text(), Edit2->text(), Memo1->toPlainText()};
+  if (now == stored_) return;
+  storePieces(now);
+}
+
+void SubDialog::FormClose() {
+  storeTimer_.stop();
+  storePieces({Edit1->text(), Edit2->text(), Memo1->toPlainText()});
+  loadedForShowing_ = false;
+}
+
+void SubDialog::storePieces(const std::array<QString, 3>& now) {
   std::array<Bytes, 3> pieces;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (now[i] == shown_[i]) {
@@ -244,7 +270,7 @@ void SubDialog::FormClose() {
   }
   sheet_.SetCommonPart(pieces[0] + '\t' + pieces[1] + '\t' + pieces[2]);
   sheet_.SetModified(true);
-  loadedForShowing_ = false;
+  stored_ = now;
 }
 
 void SubDialog::done(int result) {

@@ -2,11 +2,14 @@
 // weight and notes, the three TAB-joined pieces of the sheet's CommonPart.
 // One instance lives for the whole run; every showing loads the pieces from
 // the sheet and every closing, whichever way, stores them back and marks the
-// document modified. No key cancels.
+// document modified. No key cancels, so what is typed is as good as entered:
+// it is stored into the sheet (modified) a moment after each change too,
+// where a recovery copy takes it up while the dialog is still open.
 #pragma once
 
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <array>
 
 #include "sheet/ResultSheet.h"
@@ -59,12 +62,20 @@ class SubDialog : public QDialog {
  private:
   void FormShow();
   void FormClose();
+  // Stores the fields' text when it differs from what was stored last.
+  void storeTyped();
+  void storePieces(const std::array<QString, 3>& now);
+
+  // How long after a change the typed text goes into the sheet.
+  static constexpr int kStoreDelay = 200;  // milliseconds
 
   ResultSheet& sheet_;
   // The pieces as loaded and as the fields first showed them: a field the
   // user left alone gives back its exact bytes.
   std::array<Bytes, 3> loaded_;
   std::array<QString, 3> shown_;
+  std::array<QString, 3> stored_;  // the fields' text last stored into the sheet
+  QTimer storeTimer_;
   bool loadedForShowing_ = false;
 
   QLabel* Label1;

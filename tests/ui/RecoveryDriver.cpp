@@ -3,9 +3,11 @@
 // recovery folder, the command-line open), driven from inside.
 //
 //   recovery_driver type DOCUMENT  opens DOCUMENT, types the values of
-//                                  RecoveryTyping.h into real widgets, waits
-//                                  until the recovery copy holds all of it,
-//                                  prints "READY" and runs until killed.
+//                                  RecoveryTyping.h into real widgets, the
+//                                  common part last, waits with the
+//                                  common-part dialog still open until the
+//                                  recovery copy holds all of it, prints
+//                                  "READY" and runs until killed.
 //   recovery_driver recover        starts with no document, answers はい on
 //                                  the real restore question, and prints what
 //                                  the window then holds (see Report) and exits.
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -41,8 +44,13 @@ void Type(QWidget* field, const QString& text) {
   TypeText(field, text);
 }
 
-void TypeCommonPart(MainWindow& window) {
-  WhenModal([](QWidget* modal) {
+bool CopyHoldsTheSheet(MainWindow& window);
+
+// Types into the common-part dialog and leaves it open: what is typed there
+// must reach the recovery copy while the dialog is still shown. Prints
+// "READY" once it has; the dialog then runs until the process is killed.
+void TypeCommonPartAndWait(MainWindow& window) {
+  WhenModal([&window](QWidget* modal) {
     auto* pedigree = modal->findChild<QLineEdit*>(QStringLiteral("Edit1"));
     auto* weight = modal->findChild<QLineEdit*>(QStringLiteral("Edit2"));
     auto* notes = modal->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
@@ -56,7 +64,11 @@ void TypeCommonPart(MainWindow& window) {
     Type(notes, kTypedNotesFirstLine);
     QTest::keyClick(notes, Qt::Key_Return);
     TypeText(notes, kTypedNotesSecondLine);
-    QTest::mouseClick(ok, Qt::LeftButton);
+    const bool held = QTest::qWaitFor(
+        [&] { return !window.sheet().CommonPart().empty() && CopyHoldsTheSheet(window); }, 30000);
+    if (!held) std::exit(4);
+    std::printf("READY\n");
+    std::fflush(stdout);
   });
   window.btnNacro();
 }
@@ -81,11 +93,8 @@ int TypeAndWait(Application& app) {
     cell->selectAll();
     TypeText(cell, QString::fromUtf16(value.text));
   }
-  TypeCommonPart(window);
-  if (!QTest::qWaitFor([&] { return CopyHoldsTheSheet(window); }, 30000)) return 4;
-  std::printf("READY\n");
-  std::fflush(stdout);
-  return QApplication::exec();  // until killed
+  TypeCommonPartAndWait(window);  // until killed
+  return 5;
 }
 
 // Presses はい on the restore question as soon as it shows.

@@ -321,6 +321,23 @@ TEST_F(RecoveryKeeperTest, ACopyWhoseLockARunningWindowHoldsIsNotOffered) {
   EXPECT_TRUE(OldCopies().isEmpty());
 }
 
+TEST_F(RecoveryKeeperTest, StaleLocksGoAndHeldOnesStay) {
+  const QString stale = QDir(folder).filePath(QStringLiteral("crashed.lock"));
+  WriteBytes(stale, "");  // a window killed with nothing unsaved
+  const QString live = QDir(folder).filePath(QStringLiteral("running.lock"));
+  ProcessLock held(live);
+  ASSERT_TRUE(held.tryLock());
+  const QString waiting = QDir(folder).filePath(QStringLiteral("waiting.lock"));
+  WriteBytes(waiting, "");  // beside a copy that is left for the next start
+  PlantCopy("waiting", "", Document({"1"}));
+  Prompts::setNextAnswer(Answer::Cancel);
+  Start();
+  EXPECT_FALSE(QFile::exists(stale));
+  EXPECT_TRUE(QFile::exists(live));
+  EXPECT_TRUE(QFile::exists(waiting));
+  EXPECT_TRUE(QFile::exists(Keeper().lockPath()));
+}
+
 TEST_F(RecoveryKeeperTest, ASecondWindowNeverTakesTheFirstOnesCopy) {
   Start();
   TypeText(Cell(0, ItemKind::Price), QStringLiteral("5"));

@@ -115,6 +115,28 @@ TEST_F(SubDialogTest, SplitsOnShowingAndJoinsOnClosing) {
   }
 }
 
+// A crash with the dialog open must not lose what was typed in it: the text
+// reaches the sheet (and so the recovery copy) while the dialog is shown,
+// and a field left alone keeps its exact bytes.
+TEST_F(SubDialogTest, TypedTextReachesTheSheetWhileTheDialogIsOpen) {
+  sheet.SetCommonPart("\x83\x41\tw\tn");
+  sheet.SetModified(false);
+  ShowAnd([&] {
+    QTest::qWait(400);
+    EXPECT_EQ(sheet.CommonPart(), "\x83\x41\tw\tn") << "showing alone stores nothing";
+    EXPECT_FALSE(sheet.Modified());
+    Memo()->setFocus();
+    Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Memo(), "otes");
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(sheet.CommonPart()),
+                              QString::fromStdString("\x83\x41\tw\tnotes"), 2000);
+    EXPECT_TRUE(sheet.Modified());
+    EXPECT_TRUE(dialog.isVisible());
+    Ok()->click();
+  });
+  EXPECT_EQ(sheet.CommonPart(), "\x83\x41\tw\tnotes");
+}
+
 TEST_F(SubDialogTest, EveryWayOfClosingStoresAndEscapeDoesNotClose) {
   const std::pair<const char*, std::function<void(SubDialog&)>> ways[] = {
       {"OK button", [](SubDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton); }},
