@@ -43,9 +43,10 @@ QString WithoutMarks(const QString& text) {
 class CellValidator : public QValidator {
  public:
   explicit CellValidator(ItemCell* cell) : QValidator(cell), cell_(cell) {}
-  State validate(QString& input, int& /*pos*/) const override {
+  State validate(QString& input, int& pos) const override {
     input = ToWindowsForms(input);  // one for one: the cursor stays valid
-    return cell_->acceptsText(input) ? Acceptable : Invalid;
+    if (cell_->acceptsText(input)) return Acceptable;
+    return cell_->cutToLimit(input, pos) ? Acceptable : Invalid;
   }
   void fixup(QString& input) const override { input = ToWindowsForms(input); }
 
@@ -98,6 +99,7 @@ ItemCell::ItemCell(int row, ItemKind item, QWidget* parent)
   setAccessibleName(FromCp932(LetterOf(row)) + QLatin1Char(' ') +
                     QString::fromUtf8(ItemName(item).data(), static_cast<qsizetype>(ItemName(item).size())));
   connect(this, &QLineEdit::textEdited, this, &ItemCell::onTextEdited);
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { accepted_ = text; });
   if (isWeek()) {
     // The whole text, however narrow the cell; shown as typed (markup and
     // blanks included).
@@ -146,6 +148,38 @@ bool ItemCell::acceptsText(const QString& text) const {
   if (!bytes) return false;
   const auto length = bytes->size();
   return length <= static_cast<std::size_t>(lengthLimit()) || length <= givenLength_;
+}
+
+bool ItemCell::cutToLimit(QString& input, int& pos) const {
+  // The inserted run: what stands between the part before the change and
+  // the part after it, both as in the text shown before the change (the
+  // line edit holds the changed text while it asks the validator).
+  const QString& now = accepted_;
+  qsizetype head = 0;
+  while (head < now.size() && head < input.size() && now[head] == input[head]) ++head;
+  qsizetype tail = 0;
+  while (tail < now.size() - head && tail < input.size() - head &&
+         now[now.size() - 1 - tail] == input[input.size() - 1 - tail])
+    ++tail;
+  qsizetype inserted = input.size() - head - tail;
+  if (inserted <= 0) return false;
+  // Only length is cut: a character Shift-JIS cannot hold, or a mark, still
+  // refuses the whole insertion.
+  if (CountMarks(input) > marks_ || !ToCp932(WithoutMarks(input))) return false;
+  while (inserted > 0) {
+    // Drop whole characters from the insertion's end (a surrogate pair is one).
+    --inserted;
+    if (inserted > 0 && input[head + inserted].isLowSurrogate() &&
+        input[head + inserted - 1].isHighSurrogate())
+      --inserted;
+    const QString candidate = input.left(head + inserted) + input.right(tail);
+    if (inserted > 0 && acceptsText(candidate)) {
+      input = candidate;
+      pos = static_cast<int>(head + inserted);
+      return true;
+    }
+  }
+  return false;
 }
 
 void ItemCell::onTextEdited(const QString& text) {

@@ -5,7 +5,8 @@
 // Editing rules:
 // - Typed, pasted and input-method text must be encodable in CP932 (the JIS
 //   forms are taken as their Windows forms); anything else is refused.
-// - The typed length limit counts CP932 bytes. A cell given a longer text
+// - The typed length limit counts CP932 bytes; a longer paste is cut at the
+//   limit (see cutToLimit). A cell given a longer text
 //   (loaded from a file or answered in the guided entry) may be edited as
 //   long as its text stays no longer than the one it was given, so the user
 //   can always correct it; once the sheet gives the cell a new text, that
@@ -55,6 +56,12 @@ class ItemCell : public QLineEdit {
 
   // Whether an edited text may stand in the cell (see the rules above).
   bool acceptsText(const QString& text) const;
+  // An insertion (a paste, a drop, an input method's commit) that makes the
+  // text too long is cut at the byte limit, at a character boundary, as
+  // Windows edit fields cut it: `input` then holds the text with the part
+  // that fits and `pos` the cursor after it. False when nothing of it fits,
+  // or when it is refused for another reason than its length.
+  bool cutToLimit(QString& input, int& pos) const;
 
   // The font in which every value of this cell's item within its byte limit
   // fits the cell unscrolled, given the window's `font`: that font itself
@@ -84,6 +91,7 @@ class ItemCell : public QLineEdit {
   Bytes bytes_;
   std::size_t givenLength_ = 0;  // bytes of the text the sheet last gave
   int marks_ = 0;                // marks and control characters shown now
+  QString accepted_;             // the text shown since the last accepted change
 };
 
 }  // namespace kr::ui

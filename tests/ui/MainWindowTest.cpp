@@ -261,10 +261,45 @@ TEST_F(MainWindowTest, EditingShortcutsWorkInPriceCellsAndPastedTextIsNotKeyFilt
   price->clear();
   QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "ab");
-  // Pasting is still bound by the byte limit.
-  QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
-  QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "ab");
+}
+
+// A paste longer than the cell's byte limit is cut at the limit, at a
+// character boundary, as a Windows edit field cuts it; a character that
+// Shift-JIS cannot hold still refuses the whole paste.
+TEST_F(MainWindowTest, LongPastesAreCutAtTheByteLimit) {
+  const struct {
+    const char* name;
+    ItemKind item;
+    QString before;
+    int cursor;
+    QString pasted;
+    Bytes after;
+  } cases[] = {
+      {"price at the end", ItemKind::Price, QStringLiteral("12"), 2, QStringLiteral("345"), "1234"},
+      {"price in the middle", ItemKind::Price, QStringLiteral("12"), 1, QStringLiteral("789"), "1782"},
+      {"price full already", ItemKind::Price, QStringLiteral("1234"), 4, QStringLiteral("5"), "1234"},
+      {"week, two-byte letters", ItemKind::Debut, QString(), 0, QStringLiteral("アイウエオ"),
+       "\x83\x41\x83\x43\x83\x45\x83\x47"},
+      {"week, no half letter", ItemKind::Debut, QStringLiteral("a"), 1, QStringLiteral("アイウエ"),
+       "a\x83\x41\x83\x43\x83\x45"},
+      {"grazing count", ItemKind::ST, QString(), 0, QStringLiteral("123"), "12"},
+      {"not Shift-JIS", ItemKind::Debut, QString(), 0, QStringLiteral("ア\U0001F600"), ""},
+  };
+  Start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ItemCell* cell = Cell(1, c.item);
+    cell->setFocus();
+    cell->selectAll();
+    if (c.before.isEmpty())
+      QTest::keyClick(cell, Qt::Key_Delete);
+    else
+      TypeText(cell, c.before);
+    cell->setCursorPosition(c.cursor);
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Sheet().Item(1, c.item), c.after);
+  }
 }
 
 TEST_F(MainWindowTest, InputMethodCommitsAreFilteredInPriceCells) {
