@@ -73,6 +73,18 @@ constexpr QMargins kCellTextMargins{1 - kLineEditInnerMargin, 0, -kLineEditInner
 constexpr char16_t kValueCharacters[] = u"0123456789+-/";
 constexpr int kSmallestFittingPixelSize = 7;
 
+// Whether the cursor after the last character stays clear of its ink when
+// the letters stand `closer` pixels closer: the letter spacing also moves the
+// end of the text, where the cursor stands, into the last character's right
+// side bearing.
+bool CursorClearOfInk(const QFont& font, qreal closer) {
+  if (closer <= 0) return true;
+  const QFontMetricsF metrics(font);
+  for (QChar c : QStringView(kValueCharacters))
+    if (metrics.rightBearing(c) < closer) return false;
+  return true;
+}
+
 // The width QLineEdit needs to show the widest value of `length` characters
 // unscrolled: the text rounded as it rounds it, and the cursor's pixel.
 int WidestValueWidth(const QFont& font, int length) {
@@ -124,7 +136,7 @@ QFont ItemCell::fittingFont(const QFont& font) const {
     candidate.setPixelSize(size);
     for (qreal closer : {0.0, 0.5, 1.0}) {
       candidate.setLetterSpacing(QFont::AbsoluteSpacing, -closer);
-      if (WidestValueWidth(candidate, lengthLimit()) <= room)
+      if (WidestValueWidth(candidate, lengthLimit()) <= room && CursorClearOfInk(candidate, closer))
         return size == largest && closer == 0 ? font : candidate;
     }
   }

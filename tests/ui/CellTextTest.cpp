@@ -3,6 +3,7 @@
 // chain, week texts show from their start with the whole text as a tool tip,
 // and a highlighted price keeps its digits readable on any highlight colour.
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -130,6 +131,14 @@ TEST_F(CellTextTest, EveryValueWithinTheByteLimitIsWhollyVisibleInEveryFontOfThe
           // Nothing of the text is cut off: its ink is as wide as when drawn
           // on its own (give or take a column of anti-aliasing).
           EXPECT_NEAR(ink.width(), reference.width(), 1) << where;
+          // The cursor after the last character covers none of its ink.
+          // (QLineEdit draws it where the text's advance ends, two pixels
+          // into the contents.)
+          if (atEnd) {
+            const qreal caret = ContentsRect(cell).left() + 2 +
+                                QFontMetricsF(cell->font()).horizontalAdvance(text);
+            EXPECT_GE(qRound(caret * dpr), ink.right) << where;
+          }
         }
         cell->setText(QString());
       }
