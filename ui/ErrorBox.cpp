@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "sheet/Error.h"
+#include "base/Error.h"
 #include "ui/Prompts.h"
 
 namespace kr::ui {

@@ -19,9 +19,10 @@
 #include <QStyle>
 #include <QUrl>
 
+#include "base/Error.h"
 #include "files/ResultFormat.h"
+#include "settings/RecentFilesStore.h"
 #include "settings/SettingsStore.h"
-#include "sheet/Error.h"
 #include "sheet/Statistics.h"
 #include "ui/ColorValues.h"
 #include "ui/Cp932.h"

@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
+#include "base/Settings.h"
 #include "files/FileCommands.h"
 #include "files/RecentFiles.h"
 #include "settings/PreferenceStore.h"
-#include "settings/Settings.h"
 #include "sheet/ResultSheet.h"
 
 class QAction;

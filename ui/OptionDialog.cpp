@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QValidator>
 
-#include "sheet/Error.h"
+#include "base/Error.h"
 #include "sheet/TextFields.h"
 #include "ui/ColorValues.h"
 #include "ui/DialogLook.h"

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/Error.h"
 #include "files/ResultFormat.h"
-#include "sheet/Error.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,7 +22,7 @@
 #include <cerrno>
 #include <random>
 
-#include "files/PosixFile.h"
+#include "platform/PosixFile.h"
 #endif
 
 namespace kr::ui {
