@@ -472,14 +472,14 @@ void MainWindow::Open1Click() {
   RunCommand(this, [&] { commands_->Open(Sender::Control); });
 }
 
-void MainWindow::Save(Sender sender) { commands_->Save(sender); }
+void MainWindow::Save() { commands_->Save(); }
 
 void MainWindow::Save1Click() {
-  RunCommand(this, [&] { commands_->Save(Sender::Control); });
+  RunCommand(this, [&] { commands_->Save(); });
 }
 
 void MainWindow::SaveAs1Click() {
-  RunCommand(this, [&] { commands_->SaveAs(Sender::Control); });
+  RunCommand(this, [&] { commands_->SaveAs(); });
 }
 
 void MainWindow::Exit1Click() { close(); }
@@ -578,7 +578,7 @@ void MainWindow::btnNacro() {
 
 void MainWindow::btnMacroClick() {
   // The automatic save lets a failure escape, so that it ends the walk.
-  RunMacroMode(GuidedEntry{this, sheet_, settings_, [this] { Save(Sender::None); }});
+  RunMacroMode(GuidedEntry{this, sheet_, settings_, [this] { Save(); }});
 }
 
 void MainWindow::E1Click() {
