@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/Answer.h"
 #include "files/ResultFormat.h"
 #include "sheet/ResultSheet.h"
 
@@ -48,8 +49,6 @@ std::string_view NamePart(std::string_view path, PathStyle style);
 
 // "Kanaroll  " followed by the name part of the path.
 std::string DocumentCaption(std::string_view path, PathStyle style);
-
-enum class Answer { Yes, No, Cancel };
 
 // Who started an open. Open skips its dialog when the main window itself
 // is the sender (a recent entry, the command line); a menu entry or button

@@ -320,12 +320,7 @@ kr::Answer QtFileDialogs::AskSaveChanges() {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   const QString caption = QString::fromUtf8(kSaveQuestionCaption.data(),
                                             static_cast<qsizetype>(kSaveQuestionCaption.size()));
-  switch (Prompts::question(parent_, caption, text)) {
-    case ui::Answer::Yes: return kr::Answer::Yes;
-    case ui::Answer::No: return kr::Answer::No;
-    case ui::Answer::Cancel: return kr::Answer::Cancel;
-  }
-  return kr::Answer::Cancel;
+  return Prompts::question(parent_, caption, text);
 }
 
 std::optional<std::string> QtFileDialogs::ChooseOpenFile(const std::string& initialPath) {
