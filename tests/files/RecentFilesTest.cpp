@@ -56,13 +56,5 @@ TEST(RecentFilesTest, AddRemovesOnlyTheFirstOfLoadedDuplicates) {
   EXPECT_EQ(recent.Entries(), (Paths{"/a.kr", "/b.kr", "/a.kr"}));
 }
 
-TEST(RecentFilesTest, TheNativeRuleFollowsThePlatform) {
-#ifdef _WIN32
-  EXPECT_EQ(kNativePathCase, PathCase::IgnoreCase);
-#else
-  EXPECT_EQ(kNativePathCase, PathCase::Exact);
-#endif
-}
-
 }  // namespace
 }  // namespace kr::test

@@ -14,26 +14,28 @@ std::optional<std::string> Document(std::vector<const char*> args) {
   return DocumentArgument(static_cast<int>(args.size()), const_cast<char**>(args.data()));
 }
 
-TEST(DocumentArgumentTest, TakesTheFirstArgumentUnlessItIsAnOption) {
+// Which argument is the document is the command line's rule (its own tests
+// have the table); here, that the bytes of that argument reach it unchanged.
+TEST(DocumentArgumentTest, PassesTheDocumentsBytesOnAsTheyAre) {
 #ifdef _WIN32
   // Windows hands the program its command line as UTF-16, not as argv bytes;
   // the smoke test of the real program opens a Japanese name from it.
   GTEST_SKIP() << "argv is not where Windows paths come from";
 #endif
-  EXPECT_EQ(Document({}), std::nullopt);
-  EXPECT_EQ(Document({"a.kr"}), "a.kr");
-  EXPECT_EQ(Document({"a.kr", "b.kr"}), "a.kr");  // further arguments are ignored
-  EXPECT_EQ(Document({"--unknown", "a.kr"}), "--unknown");
-  EXPECT_EQ(Document({"-x.kr"}), "-x.kr");
-  EXPECT_EQ(Document({"-"}), "-");
-  EXPECT_EQ(Document({"--", "-odd.kr"}), "-odd.kr");
-  EXPECT_EQ(Document({"--", "--help"}), "--help");
-  EXPECT_EQ(Document({"--"}), std::nullopt);
+  const struct {
+    const char* label;
+    const char* argument;
+  } cases[] = {
+      {"UTF-8", "/horse/\xE9\x81\x93.kr"},
+      {"a byte that is no UTF-8", "/horse/\xFF.kr"},
+      {"Shift-JIS whose trail byte is a backslash", "\x95\x5c.kr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(Document({c.argument, "b.kr"}), c.argument);
+    EXPECT_EQ(Document({"--", c.argument}), c.argument);
+  }
   EXPECT_EQ(Document({"--version"}), std::nullopt);
-  // Bytes are passed on as they are (a path in the platform's form).
-  EXPECT_EQ(Document({"/horse/\xE9\x81\x93.kr"}), "/horse/\xE9\x81\x93.kr");
-  EXPECT_EQ(Document({"/horse/\xFF.kr"}), "/horse/\xFF.kr");
-  EXPECT_EQ(Document({"\x95\x5c.kr"}), "\x95\x5c.kr");
 }
 
 }  // namespace
