@@ -102,7 +102,7 @@ FileCommands::FileCommands(ResultSheet& sheet, FileDialogs& dialogs, DocumentFil
                            DocumentView& view, PathStyle style)
     : sheet_(sheet), dialogs_(dialogs), files_(files), view_(view), style_(style) {}
 
-bool FileCommands::SaveChangesFirst(Sender sender) {
+bool FileCommands::SaveChangesFirst() {
   if (!sheet_.Modified()) return true;
   switch (dialogs_.AskSaveChanges()) {
     case Answer::Cancel:
@@ -110,7 +110,7 @@ bool FileCommands::SaveChangesFirst(Sender sender) {
     case Answer::Yes:
       // A cancelled Save As saved nothing: the command stops there, as on
       // Cancel, so that no work is lost.
-      return Save(sender);
+      return Save();
     case Answer::No:
       return true;
   }
@@ -118,7 +118,7 @@ bool FileCommands::SaveChangesFirst(Sender sender) {
 }
 
 void FileCommands::Open(Sender sender) {
-  if (!SaveChangesFirst(sender)) return;
+  if (!SaveChangesFirst()) return;
 
   if (sender != Sender::MainWindow) {
     auto chosen = dialogs_.ChooseOpenFile(openFileName_);
@@ -166,8 +166,8 @@ bool FileCommands::Restore(const std::string& path, std::string_view bytes) {
   return true;
 }
 
-bool FileCommands::Save(Sender sender) {
-  if (sheet_.FileName().empty()) return SaveAs(sender);
+bool FileCommands::Save() {
+  if (sheet_.FileName().empty()) return SaveAs();
   const std::string path = sheet_.FileName();
   files_.WriteAll(path, DocumentText(sheet_));
   view_.AddRecentFile(path);
@@ -175,15 +175,15 @@ bool FileCommands::Save(Sender sender) {
   return true;
 }
 
-bool FileCommands::SaveAs(Sender sender) {
+bool FileCommands::SaveAs() {
   auto chosen = dialogs_.ChooseSaveFile(sheet_.FileName());
   if (!chosen || chosen->empty()) return false;
   // The new name shows before the write, and stays if the write fails.
   sheet_.SetFileName(*chosen);
   view_.SetCaption(DocumentCaption(*chosen, style_));
-  return Save(sender);
+  return Save();
 }
 
-bool FileCommands::CloseQuery() { return SaveChangesFirst(Sender::MainWindow); }
+bool FileCommands::CloseQuery() { return SaveChangesFirst(); }
 
 }  // namespace kr

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/Answer.h"
 #include "files/ResultFormat.h"
 #include "sheet/ResultSheet.h"
 
@@ -59,12 +60,10 @@ std::string AbsolutePath(std::string_view path, std::string_view folder, PathSty
 // "Kanaroll  " followed by the name part of the path.
 std::string DocumentCaption(std::string_view path, PathStyle style);
 
-enum class Answer { Yes, No, Cancel };
-
-// Who started a command. Open skips its dialog when the main window itself
+// Who started an open. Open skips its dialog when the main window itself
 // is the sender (a recent entry, the command line); a menu entry or button
-// passes Control; the guided entry's auto-save passes None.
-enum class Sender { None, MainWindow, Control };
+// passes Control.
+enum class Sender { MainWindow, Control };
 
 // The dialogs the commands show.
 class FileDialogs {
@@ -122,10 +121,10 @@ class FileCommands {
   // Save: writes to the sheet's FileName, or runs Save As when it is empty.
   // Returns whether the document was written: false when the Save As dialog
   // was cancelled. Throws when the write fails.
-  bool Save(Sender sender);
+  bool Save();
   // Save As: asks for a name, takes it as FileName and caption, then saves.
   // Returns false when the dialog was cancelled.
-  bool SaveAs(Sender sender);
+  bool SaveAs();
   // The close query: whether the window may close. The window stays open
   // when the question is cancelled or its Yes saved nothing. Throws when
   // the save of a Yes answer fails, in which case the window stays open.
@@ -147,7 +146,7 @@ class FileCommands {
  private:
   // Step 1 of Open and Close: false when the command must stop, because the
   // user cancelled the question or the Save As of its Yes.
-  bool SaveChangesFirst(Sender sender);
+  bool SaveChangesFirst();
   // Takes `path` as FileName and caption, fills the cells with `fillCells`
   // (which returns the common part), recalculates and sets the common part;
   // Modified is left to the caller.

@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
-#include "settings/Names.h"
+#include "base/Utf8Text.h"
 
 namespace kr {
-namespace {
-
-constexpr std::string_view kRecentKey = "\\software\\Hx\\KR";
-
-std::string ValueName(std::size_t index) { return "Recent" + std::to_string(index); }
-
-}  // namespace
-
 bool RecentFiles::SamePath(std::string_view a, std::string_view b) const {
   return pathCase_ == PathCase::IgnoreCase ? EqualIgnoringCase(a, b) : a == b;
 }
@@ -28,21 +20,6 @@ void RecentFiles::Add(std::string_view path) {
 
 void RecentFiles::Append(std::string path) {
   if (entries_.size() < kMaxCount) entries_.push_back(std::move(path));
-}
-
-void LoadRecentFiles(PreferenceStore& store, RecentFiles& recent) {
-  recent.Clear();
-  store.SelectKey(kRecentKey, true);
-  for (std::size_t n = 0; n < RecentFiles::kMaxCount; ++n) {
-    const std::string name = ValueName(n);
-    if (store.HasValue(name)) recent.Append(store.LoadText(name));
-  }
-}
-
-void StoreRecentFiles(PreferenceStore& store, const RecentFiles& recent) {
-  store.SelectKey(kRecentKey, true);
-  for (std::size_t i = 0; i < recent.Entries().size(); ++i)
-    store.StoreText(ValueName(i), recent.Entries()[i]);
 }
 
 }  // namespace kr

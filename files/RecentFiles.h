@@ -1,5 +1,5 @@
-// The five most recently used document paths, newest first, and their
-// values "Recent0" to "Recent4" in the preference key "\software\Hx\KR".
+// The five most recently used document paths, newest first. Loading and
+// storing them in the preferences is settings/RecentFilesStore.h.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/PreferenceStore.h"
 
 namespace kr {
 
@@ -45,15 +44,5 @@ class RecentFiles {
   PathCase pathCase_;
   std::vector<std::string> entries_;
 };
-
-// Replaces the list by the values "Recent0" to "Recent4" of
-// "\software\Hx\KR" (created when missing), skipping missing numbers.
-// Entries read before a failing value stay in the list; the kr::Error
-// propagates.
-void LoadRecentFiles(PreferenceStore& store, RecentFiles& recent);
-
-// Writes entry i as "Recent" + i. Values at or above the count stay as they
-// are in the store.
-void StoreRecentFiles(PreferenceStore& store, const RecentFiles& recent);
 
 }  // namespace kr

@@ -26,10 +26,6 @@ std::uint64_t Fnv1a(std::uint64_t hash, std::string_view bytes) {
   return hash;
 }
 
-std::uint64_t Checksum(std::string_view headerFields, std::string_view document) {
-  return Fnv1a(Fnv1a(0xcbf29ce484222325ULL, headerFields), document);
-}
-
 std::string Hex(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
@@ -108,6 +104,10 @@ bool IsOldCopyName(std::string_view name) {
 
 }  // namespace
 
+std::string RecoveryChecksum(std::string_view checkedHeader, std::string_view document) {
+  return Hex64(Fnv1a(Fnv1a(0xcbf29ce484222325ULL, checkedHeader), document));
+}
+
 Bytes EncodeRecoveryCopy(const RecoveryCopy& copy) {
   std::string fields(kRecoveryMagic);
   fields += ' ';
@@ -121,7 +121,7 @@ Bytes EncodeRecoveryCopy(const RecoveryCopy& copy) {
 
   Bytes out = fields;
   out += ' ';
-  out += Hex64(Checksum(fields, copy.document));
+  out += RecoveryChecksum(fields, copy.document);
   out += '\n';
   out += copy.document;
   return out;
@@ -153,7 +153,7 @@ std::optional<RecoveryCopy> DecodeRecoveryCopy(std::string_view bytes) {
   }
 
   const std::string_view checked = header.substr(0, header.size() - f[5].size() - 1);
-  if (f[5] != Hex64(Checksum(checked, document))) return std::nullopt;
+  if (f[5] != RecoveryChecksum(checked, document)) return std::nullopt;
   copy.document.assign(document);
   return copy;
 }

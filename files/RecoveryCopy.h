@@ -49,6 +49,9 @@ struct RecoveryCopy {
 };
 
 Bytes EncodeRecoveryCopy(const RecoveryCopy& copy);
+// The <checksum> field of a copy: `checkedHeader` is the header line up to
+// " <checksum>", `document` the bytes after the line.
+std::string RecoveryChecksum(std::string_view checkedHeader, std::string_view document);
 // The copy, or nullopt when the bytes are not a whole, intact copy of a
 // format version this program reads (never a part of one).
 std::optional<RecoveryCopy> DecodeRecoveryCopy(std::string_view bytes);

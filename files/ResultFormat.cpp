@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "sheet/Error.h"
+#include "base/Error.h"
 #include "sheet/TextFields.h"
 
 namespace kr {

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "files/RecentFiles.h"
+#include "base/Error.h"
 #include "settings/MemoryPreferences.h"
 #include "settings/PreferenceFile.h"
+#include "settings/RecentFilesStore.h"
 #include "settings/SettingsStore.h"
-#include "sheet/Error.h"
 
 namespace {
 

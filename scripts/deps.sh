@@ -3,11 +3,16 @@
 # Usage: scripts/deps.sh app|test
 set -euo pipefail
 
+# The fuzzers' sanitizer runtime for the system's clang. This is the one name
+# tied to a Debian release: Debian 12 ships clang 14; another release needs
+# the package that matches its clang (libclang-rt-<version>-dev).
+clang_runtime=libclang-rt-14-dev
+
 common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
         fonts-ipafont-gothic)
 case "${1:-app}" in
   app)  wanted=("${common[@]}") ;;
-  test) wanted=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  test) wanted=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang "$clang_runtime"
                 g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream shared-mime-info
                 libxml2-utils xvfb xauth xdotool xclip wixl) ;;
   *) echo "usage: $0 app|test" >&2; exit 2 ;;
@@ -20,7 +25,9 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The setting goes through env so that sudo, which drops most of the
+# environment, passes it on to apt-get and the package scripts.
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+[ "$(id -u)" -ne 0 ] && apt=(sudo "${apt[@]}")
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

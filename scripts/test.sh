@@ -2,76 +2,131 @@
 # Builds Kanaroll and runs every test: the unit and widget tests (headless),
 # the install check, a short run of each fuzz target, and the Windows
 # program with its tests cross-built with MinGW-w64 and run under Wine.
+#
+# KANAROLL_SKIP_WINDOWS=1 leaves out the Windows stage (for a quick run at
+# your desk; CI always runs it).
+#
+# The last line is always "tests: N passed, M failed"; a stage that does not
+# build or whose tests do not run to the end counts as a failure there, and
+# the exit status is 1 whenever M is not 0.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh test || exit 1
+
+total_pass=0
+total_fail=0
+stage_times=()
+
+# Counts one failure that no test summary reports.
+fail() {
+  echo "$*"
+  total_fail=$((total_fail + 1))
+}
+
+# Prints the stage times and the closing line, then exits.
+finish() {
+  if [ ${#stage_times[@]} -gt 0 ]; then
+    local joined
+    joined=$(printf ', %s' "${stage_times[@]}")
+    echo "stage times: ${joined#, }"
+  fi
+  echo "tests: $total_pass passed, $total_fail failed"
+  [ "$total_fail" -eq 0 ] && exit 0
+  exit 1
+}
+
+# Records how long a stage took since `start` (seconds since the epoch).
+stage_time() {
+  local name=$1 start=$2 took
+  took=$(($(date +%s) - start))
+  stage_times+=("$name $((took / 60))m$(printf '%02d' $((took % 60)))s")
+}
+
+scripts/deps.sh test || { fail "the packages the tests need could not be installed"; finish; }
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
-total_pass=0
-total_fail=0
-status=0
 
-# Runs ctest in a build folder and adds its counts to the totals.
+# Runs ctest in a build folder and adds its counts to the totals. A run that
+# ends without its summary line (ctest itself failed, or found no tests) or
+# exits with an error its summary does not show counts as one failure.
 run_ctest() {
   local dir=$1; shift
-  local log
+  local log rc line
   log=$(mktemp)
   (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log"
-  local line
+  rc=$?
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
   if [ -z "$line" ]; then
-    if grep -q 'No tests were found' "$log"; then rm -f "$log"; return; fi
-    echo "ctest in $dir did not finish"; status=1; rm -f "$log"; return
+    if grep -q 'No tests were found' "$log"; then
+      fail "ctest in $dir found no tests"
+    else
+      fail "ctest in $dir did not finish"
+    fi
+    rm -f "$log"
+    return
   fi
+  rm -f "$log"
   local failed all
   failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
   all=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
   total_pass=$((total_pass + all - failed))
   total_fail=$((total_fail + failed))
-  [ "$failed" -eq 0 ] || status=1
-  rm -f "$log"
+  if [ "$failed" -eq 0 ] && [ "$rc" -ne 0 ]; then
+    fail "ctest in $dir exited with status $rc"
+  fi
 }
 
 build() {
   local dir=$1; shift
   if ! { cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"; }; then
-    echo "build in $dir failed"
-    status=1
-    total_fail=$((total_fail + 1))
+    fail "build in $dir failed"
     return 1
   fi
 }
 
 echo "== native build and tests =="
+start=$(date +%s)
 if build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKANAROLL_BENCH=ON; then
   run_ctest build-test
 fi
+stage_time native "$start"
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets (short runs) =="
+  start=$(date +%s)
   if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
       -DKANAROLL_FUZZ=ON -DKANAROLL_GUI=OFF -DKANAROLL_TESTS=OFF; then
     run_ctest build-fuzz -L fuzz
   fi
+  stage_time fuzz "$start"
 fi
 
-if [ -f cmake/mingw-w64.cmake ]; then
+if [ -f cmake/mingw-w64.cmake ] && [ "${KANAROLL_SKIP_WINDOWS:-}" = 1 ]; then
+  echo "== Windows program and tests under Wine: skipped (KANAROLL_SKIP_WINDOWS=1) =="
+  stage_times+=("Windows skipped")
+elif [ -f cmake/mingw-w64.cmake ]; then
   echo "== Windows program and tests under Wine =="
   export WINEPREFIX="${KANAROLL_WINEPREFIX:-$PWD/build-win/wineprefix}" WINEDEBUG=-all
   # Qt for Windows is built once per machine (the better part of an hour);
   # later runs reuse it from the cache.
-  if windows_qt=$(scripts/windows-qt.sh | tail -n 1) && [ -d "$windows_qt" ]; then
+  start=$(date +%s)
+  windows_qt=$(scripts/windows-qt.sh | tail -n 1)
+  qt_status=$?
+  stage_time "Qt for Windows" "$start"
+  if [ "$qt_status" -eq 0 ] && [ -d "$windows_qt" ]; then
+    start=$(date +%s)
     if build build-win -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
         -DKANAROLL_WINDOWS_QT="$windows_qt" -DKANAROLL_GUI=ON -DKANAROLL_BENCH=ON; then
+      stage_time "Windows build" "$start"
+      start=$(date +%s)
       run_ctest build-win -j 1
+      stage_time "Windows tests" "$start"
+    else
+      stage_time "Windows build" "$start"
     fi
   else
-    echo "Qt for Windows could not be built"
-    status=1
-    total_fail=$((total_fail + 1))
+    fail "Qt for Windows could not be built"
   fi
 fi
 
-echo "tests: $total_pass passed, $total_fail failed"
-exit $status
+finish

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "files/PosixFile.h"
+#include "platform/PosixFile.h"
 #include "settings/PreferenceFile.h"
 
 namespace kr {

@@ -1,23 +1,12 @@
-// Name rules of the preference store, shared with the recent-files list:
-// comparison without regard to letter case, and which names can be stored.
+// Name rules of the preference store: which names can be stored. Names are
+// compared without regard to letter case (EqualIgnoringCase, base/Utf8Text.h).
 #pragma once
 
-#include <string>
 #include <string_view>
 
+#include "base/Utf8Text.h"
+
 namespace kr {
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
-// The text with upper-case letters mapped to lower case: ASCII, Latin-1,
-// Latin Extended-A, Greek, Cyrillic and the full-width Latin letters. Bytes
-// that are not well-formed UTF-8 are kept as they are.
-std::string FoldCase(std::string_view text);
-
-// Whether two texts are equal when letter case is ignored (see FoldCase).
-bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
 // Whether a text can serve as a key or value name: well-formed UTF-8 without
 // control characters. Key names must also be non-empty and hold no backslash;

@@ -1,7 +1,7 @@
 #include "settings/PreferenceStore.h"
 
+#include "base/Error.h"
 #include "settings/Names.h"
-#include "sheet/Error.h"
 
 namespace kr {
 namespace {

@@ -2,8 +2,8 @@
 // dialog's OK.
 #pragma once
 
+#include "base/Settings.h"
 #include "settings/PreferenceStore.h"
-#include "settings/Settings.h"
 
 namespace kr {
 

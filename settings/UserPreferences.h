@@ -2,7 +2,7 @@
 //
 // At start-up the main window does, with one PreferenceStore over this
 // backend:
-//   LoadRecentFiles(store, recentFiles);   // files/RecentFiles.h
+//   LoadRecentFiles(store, recentFiles);   // settings/RecentFilesStore.h
 //   LoadSettings(store, settings);         // settings/SettingsStore.h
 // and then shows backend.TakeNotice() in an error box when it is not empty.
 // The settings dialog's OK runs SaveSettings with a store of its own, and the

@@ -73,15 +73,4 @@ constexpr std::string_view ItemName(ItemKind kind) {
   return {};
 }
 
-// The item's name as stored in the preferences ("Price", "ST", ...).
-constexpr std::string_view ItemKey(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::Price: return "Price";
-    case ItemKind::ST: return "ST";
-    case ItemKind::Debut: return "Debut";
-    case ItemKind::FirstSP: return "FirstSP";
-  }
-  return {};
-}
-
 }  // namespace kr

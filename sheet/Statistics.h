@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/Settings.h"
+#include "base/Settings.h"
 #include "sheet/ResultSheet.h"
 
 namespace kr {

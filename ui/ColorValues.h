@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QPalette>
 
-#include "settings/Settings.h"
+#include "base/Settings.h"
 
 namespace kr::ui {
 

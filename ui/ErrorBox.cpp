@@ -3,7 +3,7 @@
 #include <QString>
 #include <new>
 
-#include "sheet/Error.h"
+#include "base/Error.h"
 #include "ui/Prompts.h"
 
 namespace kr::ui {

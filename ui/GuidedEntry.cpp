@@ -1,7 +1,7 @@
 #include "ui/GuidedEntry.h"
 
+#include "base/Error.h"
 #include "macro/GuidedWalk.h"
-#include "sheet/Error.h"
 #include "ui/Cp932.h"
 #include "ui/ErrorBox.h"
 #include "ui/Prompts.h"

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "settings/Settings.h"
+#include "base/Settings.h"
 #include "sheet/ResultSheet.h"
 
 class QWidget;

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "sheet/Error.h"
+#include "base/Error.h"
 #include "ui/LinkOpener.h"
 #include "ui/Prompts.h"
 #include "ui/Version.h"

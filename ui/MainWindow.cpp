@@ -18,9 +18,10 @@
 #include <QStyle>
 #include <QUrl>
 
+#include "base/Error.h"
 #include "files/ResultFormat.h"
+#include "settings/RecentFilesStore.h"
 #include "settings/SettingsStore.h"
-#include "sheet/Error.h"
 #include "sheet/Statistics.h"
 #include "ui/ColorValues.h"
 #include "ui/Cp932.h"
@@ -449,14 +450,14 @@ void MainWindow::Open1Click() {
   RunCommand(this, [&] { commands_->Open(Sender::Control); });
 }
 
-void MainWindow::Save(Sender sender) { commands_->Save(sender); }
+void MainWindow::Save() { commands_->Save(); }
 
 void MainWindow::Save1Click() {
-  RunCommand(this, [&] { commands_->Save(Sender::Control); });
+  RunCommand(this, [&] { commands_->Save(); });
 }
 
 void MainWindow::SaveAs1Click() {
-  RunCommand(this, [&] { commands_->SaveAs(Sender::Control); });
+  RunCommand(this, [&] { commands_->SaveAs(); });
 }
 
 void MainWindow::Exit1Click() { close(); }
@@ -566,7 +567,7 @@ void MainWindow::btnNacro() {
 
 void MainWindow::btnMacroClick() {
   // The automatic save lets a failure escape, so that it ends the walk.
-  RunMacroMode(GuidedEntry{this, sheet_, settings_, [this] { Save(Sender::None); }});
+  RunMacroMode(GuidedEntry{this, sheet_, settings_, [this] { Save(); }});
 }
 
 void MainWindow::E1Click() {

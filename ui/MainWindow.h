@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
+#include "base/Settings.h"
 #include "files/FileCommands.h"
 #include "files/RecentFiles.h"
 #include "settings/PreferenceStore.h"
-#include "settings/Settings.h"
 #include "sheet/ResultSheet.h"
 
 class QAction;
@@ -84,8 +84,8 @@ class MainWindow : public QMainWindow, private DocumentView {
   void Edit72Change();
 
   // Save (Save1Click's work) for callers that handle errors themselves, such
-  // as the guided entry's automatic save (Sender::None): kr::Error escapes.
-  void Save(Sender sender);
+  // as the guided entry's automatic save: kr::Error escapes.
+  void Save();
 
   // Keeps a recovery copy of the document in `folder` while the sheet is
   // modified; FormCreate then offers the copies of windows that ended

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "settings/Settings.h"
+#include "base/Settings.h"
 
 class QCheckBox;
 class QGroupBox;

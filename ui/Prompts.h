@@ -11,11 +11,13 @@
 #include <QStringList>
 #include <optional>
 
+#include "files/Answer.h"
+
 class QWidget;
 
 namespace kr::ui {
 
-enum class Answer { Yes, No, Cancel };
+using Answer = kr::Answer;
 
 struct FileDialogOptions {
   QString title;

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "base/Error.h"
 #include "files/ResultFormat.h"
-#include "sheet/Error.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,7 +22,7 @@
 #include <cerrno>
 #include <random>
 
-#include "files/PosixFile.h"
+#include "platform/PosixFile.h"
 #endif
 
 namespace kr::ui {
@@ -333,12 +333,7 @@ kr::Answer QtFileDialogs::AskSaveChanges() {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   const QString caption = QString::fromUtf8(kSaveQuestionCaption.data(),
                                             static_cast<qsizetype>(kSaveQuestionCaption.size()));
-  switch (Prompts::question(parent_, caption, text)) {
-    case ui::Answer::Yes: return kr::Answer::Yes;
-    case ui::Answer::No: return kr::Answer::No;
-    case ui::Answer::Cancel: return kr::Answer::Cancel;
-  }
-  return kr::Answer::Cancel;
+  return Prompts::question(parent_, caption, text);
 }
 
 std::optional<std::string> QtFileDialogs::ChooseOpenFile(const std::string& initialPath) {

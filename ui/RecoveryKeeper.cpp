@@ -11,10 +11,10 @@
 #include <map>
 #include <vector>
 
+#include "base/Error.h"
 #include "files/FileCommands.h"
 #include "files/RecoveryCopy.h"
 #include "files/ResultFormat.h"
-#include "sheet/Error.h"
 #include "ui/ProcessLock.h"
 #include "ui/Prompts.h"
 #include "ui/QtDocumentFiles.h"

@@ -14,12 +14,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/Error.h"
 #include "bench/RatioReporter.h"
-#include "files/RecentFiles.h"
 #include "settings/FilePreferences.h"
 #include "settings/PreferenceFile.h"
+#include "settings/RecentFilesStore.h"
 #include "settings/SettingsStore.h"
-#include "sheet/Error.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Error.h"
 #include "files/ResultFormat.h"
-#include "sheet/Error.h"
 
 namespace kr {
 namespace {
@@ -299,7 +299,7 @@ TEST_F(FileCommandsTest, NotAResultFileHeadsTheRecentListAndChangesNothingElse) 
 
   // Save still writes to the earlier document.
   log.clear();
-  commands.Save(Sender::Control);
+  commands.Save();
   EXPECT_EQ(log, (Log{"write:/docs/other.kr", "recent:/docs/other.kr"}));
   EXPECT_EQ(files.files["/docs/other.kr"], DocumentText(sheet));
 }
@@ -329,7 +329,7 @@ TEST_F(FileCommandsTest, DocumentsUpToTheFormatsLimitOpenAndLargerOnesAreRefused
 TEST_F(FileCommandsTest, SaveWritesTheDocumentAndClearsModified) {
   EditedDocument("/docs/other.kr");
   sheet.SetCommonPart("a\tb\tc");
-  commands.Save(Sender::None);
+  commands.Save();
   EXPECT_EQ(log, (Log{"write:/docs/other.kr", "recent:/docs/other.kr"}));
   EXPECT_EQ(files.files["/docs/other.kr"], DocumentText(sheet));
   EXPECT_FALSE(sheet.Modified());
@@ -338,7 +338,7 @@ TEST_F(FileCommandsTest, SaveWritesTheDocumentAndClearsModified) {
 TEST_F(FileCommandsTest, SaveOfANewSheetRunsSaveAsWithAnEmptyName) {
   sheet.SetModified(true);
   dialogs.saveChoices = {std::nullopt};
-  commands.Save(Sender::Control);
+  commands.Save();
   EXPECT_EQ(log, (Log{"save-dialog:"}));
   EXPECT_TRUE(sheet.Modified());
   EXPECT_EQ(sheet.FileName(), "");
@@ -348,7 +348,7 @@ TEST_F(FileCommandsTest, SaveOfANewSheetRunsSaveAsWithAnEmptyName) {
 TEST_F(FileCommandsTest, SaveAsPresetsTheCurrentNameAndReplacesAnExistingFile) {
   EditedDocument("/docs/other.kr");
   dialogs.saveChoices = {"/docs/good.kr"};
-  commands.SaveAs(Sender::Control);
+  commands.SaveAs();
   EXPECT_EQ(log, (Log{"save-dialog:/docs/other.kr", "caption:Kanaroll  good.kr",
                       "write:/docs/good.kr", "recent:/docs/good.kr"}));
   EXPECT_EQ(files.files["/docs/good.kr"], DocumentText(sheet));
@@ -370,7 +370,7 @@ TEST_F(FileCommandsTest, FailedWritesKeepModifiedAndTheNewNameAfterSaveAs) {
     (c.shortWrite ? files.shortWrite : files.unwritable).insert(c.path);
     dialogs.saveChoices = {c.path};
     try {
-      commands.SaveAs(Sender::Control);
+      commands.SaveAs();
       ADD_FAILURE() << "expected an error";
     } catch (const Error& e) {
       EXPECT_EQ(e.what(), c.message);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Error.h"
 #include "files/ResultFormat.h"
-#include "sheet/Error.h"
 
 namespace kr {
 namespace {

@@ -18,11 +18,11 @@
 #include <functional>
 #include <sstream>
 
-#include "files/RecentFiles.h"
+#include "base/Error.h"
 #include "settings/FilePreferences.h"
 #include "settings/PreferenceFile.h"
+#include "settings/RecentFilesStore.h"
 #include "settings/SettingsStore.h"
-#include "sheet/Error.h"
 #include "tests/settings/PreferenceBackends.h"
 
 namespace kr::test {

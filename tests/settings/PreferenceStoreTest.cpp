@@ -1,8 +1,8 @@
 // The store's operations, run against every backend.
 #include <gtest/gtest.h>
 
+#include "base/Error.h"
 #include "settings/PreferenceStore.h"
-#include "sheet/Error.h"
 #include "tests/settings/PreferenceBackends.h"
 
 namespace kr::test {

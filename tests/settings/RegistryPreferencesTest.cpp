@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
+#include "base/Error.h"
 #include "settings/PreferenceStore.h"
-#include "sheet/Error.h"
 #include "tests/settings/PreferenceBackends.h"
 
 namespace kr::test {

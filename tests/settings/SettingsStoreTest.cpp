@@ -2,9 +2,9 @@
 // against every backend.
 #include <gtest/gtest.h>
 
-#include "files/RecentFiles.h"
+#include "base/Error.h"
+#include "settings/RecentFilesStore.h"
 #include "settings/SettingsStore.h"
-#include "sheet/Error.h"
 #include "tests/settings/PreferenceBackends.h"
 
 namespace kr::test {

@@ -30,38 +30,45 @@ std::vector<int> Rows(const RowFlags& flags) {
 
 TEST(AveragePrice, Table) {
   struct Case {
+    const char* label;
     std::vector<std::string> prices;
     std::string average;
   } cases[] = {
-      {{}, ""},
-      {{"3", "4"}, "3"},
-      {{"-3", "-4"}, "-3"},
-      {{"-7", "", "0"}, "-3"},          // empty cells are left out, 0 counts
-      {{"+", "10"}, "5"},               // a lone + counts as 0
-      {{"abc", "9"}, "4"},
-      {{"2147483647", "2147483647"}, "2147483647"},  // no 32-bit wrap
-      {{"-2147483648", "-2147483648", "-2147483648"}, "-2147483648"},
+      {"no prices show no average", {}, ""},
+      {"the average is cut towards zero", {"3", "4"}, "3"},
+      {"negative averages are cut towards zero", {"-3", "-4"}, "-3"},
+      {"empty cells are left out, 0 counts", {"-7", "", "0"}, "-3"},
+      {"a lone + counts as 0", {"+", "10"}, "5"},
+      {"text that is no number counts as 0", {"abc", "9"}, "4"},
+      {"the sum does not wrap at 32 bits", {"2147483647", "2147483647"}, "2147483647"},
+      {"nor below", {"-2147483648", "-2147483648", "-2147483648"}, "-2147483648"},
   };
-  for (const auto& c : cases) EXPECT_EQ(AveragePriceText(WithPrices(c.prices)), c.average);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(AveragePriceText(WithPrices(c.prices)), c.average);
+  }
 }
 
 TEST(Highlight, Table) {
   struct Case {
+    const char* label;
     std::vector<std::string> prices;
     std::int32_t latitude;
     std::vector<int> rows;
   } cases[] = {
-      {{}, 0, {}},
-      {{"120", "110", "109"}, 10, {0, 1}},
-      {{"5", "7", "7", ""}, 0, {1, 2}},
-      {{"-5", "-3"}, 0, {}},          // best stays 0
-      {{"5", "7"}, -1, {}},           // threshold above the best
-      {{"+", "", "0"}, 0, {0, 2}},    // a lone + is 0 and reaches threshold 0
-      {{"2147483647", "1"}, INT32_MIN, {}},          // threshold beyond 32 bits
-      {{"-2147483648", "0"}, INT32_MAX, {1}},  // threshold -2147483647
+      {"no prices, nothing highlighted", {}, 0, {}},
+      {"within the distance of the best", {"120", "110", "109"}, 10, {0, 1}},
+      {"distance 0: every best price", {"5", "7", "7", ""}, 0, {1, 2}},
+      {"the best stays 0 below zero", {"-5", "-3"}, 0, {}},
+      {"a negative distance: above the best", {"5", "7"}, -1, {}},
+      {"a lone + is 0 and reaches threshold 0", {"+", "", "0"}, 0, {0, 2}},
+      {"a threshold beyond 32 bits", {"2147483647", "1"}, INT32_MIN, {}},
+      {"threshold -2147483647", {"-2147483648", "0"}, INT32_MAX, {1}},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
     EXPECT_EQ(Rows(HighlightedRows(WithPrices(c.prices), c.latitude)), c.rows);
+  }
 }
 
 TEST(AverageSt, FormatsTheTable) {
@@ -74,7 +81,10 @@ TEST(AverageSt, FormatsTheTable) {
       {30, 3, "10"},    {2469, 2, "1234."}, {-5, 2, "-2.5"}, {0, 4, "0"},
       {1, 71, "0.014"}, {2147483647.0, 1, "21474"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatStAverage(c.sum / c.count, "."), c.shown);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sum) + " / " + std::to_string(c.count));
+    EXPECT_EQ(FormatStAverage(c.sum / c.count, "."), c.shown);
+  }
 }
 
 TEST(AverageSt, UsesSeparatorAndSignRules) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "sheet/Error.h"
+#include "base/Error.h"
 #include "sheet/TextFields.h"
 
 namespace kr {

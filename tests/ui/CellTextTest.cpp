@@ -225,14 +225,18 @@ TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
   Settings settings = window->settings();
   settings.ExecuteHighlight = true;
   struct {
+    const char* label;
     ColorValue color;
     QColor text;
-  } cases[] = {{0, Qt::white}, {RgbColor(255, 255, 0), Qt::black}, {RgbColor(0, 0, 128), Qt::white}};
+  } cases[] = {{"black", 0, Qt::white},
+               {"yellow", RgbColor(255, 255, 0), Qt::black},
+               {"navy", RgbColor(0, 0, 128), Qt::white}};
   window->writeItem(0, ItemKind::Price, "8888");
   window->writeItem(1, ItemKind::Price, "1");
   ItemCell* best = Cell(0, ItemKind::Price);
   ItemCell* other = Cell(1, ItemKind::Price);
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
     settings.Color = c.color;
     window->applySettings(settings);
     EXPECT_EQ(best->palette().color(QPalette::Base), ToQColor(c.color, window->palette()));

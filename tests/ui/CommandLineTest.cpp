@@ -11,23 +11,24 @@ namespace {
 
 TEST(CommandLine, HandlesOnlyVersionAndHelpAsFirstArgument) {
   const struct {
+    const char* label;
     std::vector<const char*> argv;
     std::optional<int> exitCode;
     std::string printedStart;
   } cases[] = {
-      {{"kanaroll"}, std::nullopt, ""},
-      {{"kanaroll", "--version"}, 0, "Kanaroll 1.7.0.236\n"},
-      {{"kanaroll", "--help"}, 0, "使い方: kanaroll [ファイル.kr]\n"},
-      {{"kanaroll", "doc.kr"}, std::nullopt, ""},
-      {{"kanaroll", "doc.kr", "--version"}, std::nullopt, ""},  // only the first argument counts
-      {{"kanaroll", "-v"}, std::nullopt, ""},
-      {{"kanaroll", "--VERSION"}, std::nullopt, ""},
-      {{"kanaroll", ""}, std::nullopt, ""},
+      {"no argument", {"kanaroll"}, std::nullopt, ""},
+      {"--version", {"kanaroll", "--version"}, 0, "Kanaroll 1.7.0.236\n"},
+      {"--help", {"kanaroll", "--help"}, 0, "使い方: kanaroll [ファイル.kr]\n"},
+      {"a document", {"kanaroll", "doc.kr"}, std::nullopt, ""},
+      {"only the first argument counts", {"kanaroll", "doc.kr", "--version"}, std::nullopt, ""},
+      {"no short option", {"kanaroll", "-v"}, std::nullopt, ""},
+      {"options are case-sensitive", {"kanaroll", "--VERSION"}, std::nullopt, ""},
+      {"an empty argument", {"kanaroll", ""}, std::nullopt, ""},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
     std::ostringstream out;
-    EXPECT_EQ(HandleInfoArguments(static_cast<int>(c.argv.size()), c.argv.data(), out), c.exitCode)
-        << c.argv.size();
+    EXPECT_EQ(HandleInfoArguments(static_cast<int>(c.argv.size()), c.argv.data(), out), c.exitCode);
     EXPECT_EQ(out.str().substr(0, c.printedStart.size()), c.printedStart);
     if (!c.exitCode) {
       EXPECT_TRUE(out.str().empty());

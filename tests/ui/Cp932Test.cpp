@@ -74,16 +74,18 @@ TEST(Cp932, InvalidBytesShowAsReplacementCharactersAndAreNotValid) {
 // written back in its preferred form, so such bytes are not kept by editing.
 TEST(Cp932, DuplicateCodesComeBackInTheirPreferredForm) {
   struct Case {
+    const char* label;
     std::string bytes;
     char16_t character;
     std::string preferred;
   } cases[] = {
-      {"\xED\x40", 0x7E8A, "\xFA\x5C"},  // NEC-selected IBM row -> IBM row
-      {"\x87\x90", 0x2252, "\x81\xE0"},  // NEC row -> JIS row
-      {"\xEE\xF9", 0xFFE2, "\x81\xCA"},
-      {"\xFA\x54", 0xFFE2, "\x81\xCA"},
+      {"NEC-selected IBM row to the IBM row", "\xED\x40", 0x7E8A, "\xFA\x5C"},
+      {"NEC row to the JIS row", "\x87\x90", 0x2252, "\x81\xE0"},
+      {"NEC-selected IBM not-sign to the JIS row", "\xEE\xF9", 0xFFE2, "\x81\xCA"},
+      {"IBM not-sign to the JIS row", "\xFA\x54", 0xFFE2, "\x81\xCA"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
     const QString text(QChar(c.character));
     EXPECT_EQ(FromCp932(c.bytes), text);
     EXPECT_EQ(ToCp932(text).value_or("<none>"), c.preferred);

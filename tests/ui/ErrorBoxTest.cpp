@@ -10,7 +10,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "sheet/Error.h"
+#include "base/Error.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuidedEntry.h"
 #include "ui/OptionDialog.h"

@@ -1,12 +1,23 @@
 // main() of every widget test: Kanaroll's application object on the offscreen platform, the
 // Qt dialogs instead of native ones, and a private home and config folder.
+// A WhenModal wait that runs out fails the running test, and the end of each
+// test ends the waits it left.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/ui/GuiTestSupport.h"
 #include "ui/KanarollApplication.h"
 #include "ui/Prompts.h"
+
+namespace {
+
+class EndModalWaitsAtTestEnd : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { kr::ui::test::EndModalWaits(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -19,5 +30,9 @@ int main(int argc, char** argv) {
   kr::ui::KanarollApplication app(argc, argv);
   kr::ui::Prompts::setKeepingRecord(true);
   ::testing::InitGoogleTest(&argc, argv);
+  kr::ui::test::reportModalWaitFailure = [](const std::string& message) {
+    ADD_FAILURE() << message;
+  };
+  ::testing::UnitTest::GetInstance()->listeners().Append(new EndModalWaitsAtTestEnd);
   return RUN_ALL_TESTS();
 }

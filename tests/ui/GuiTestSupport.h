@@ -2,10 +2,15 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace kr::ui::test {
 
@@ -31,14 +36,60 @@ inline void CommitText(QWidget* widget, const QString& text) {
   QApplication::sendEvent(widget, &event);
 }
 
-// Runs `act` on the modal dialog as soon as one is shown.
-inline void WhenModal(std::function<void(QWidget*)> act) {
-  QTimer::singleShot(0, [act] {
-    if (QWidget* modal = QApplication::activeModalWidget())
+// How long WhenModal waits for a dialog by default.
+inline constexpr std::chrono::milliseconds kModalWait{5000};
+
+// What a WhenModal wait that ran out reports, and a wait that a test left
+// behind. The widget tests' main makes it a test failure; elsewhere (the
+// recovery driver) it ends the program.
+inline std::function<void(const std::string&)> reportModalWaitFailure =
+    [](const std::string& message) {
+      std::fprintf(stderr, "%s\n", message.c_str());
+      std::abort();
+    };
+
+namespace detail {
+// The timers of the waits, so that the end of a test can find them.
+inline QObject& ModalWaits() {
+  static QObject* const waits = new QObject;
+  return *waits;
+}
+}  // namespace detail
+
+// Runs `act` on the modal dialog as soon as one is shown, once. When none
+// shows within `timeout`, the wait ends with reportModalWaitFailure, as a
+// QTRY_ check that runs out does: a missing dialog fails the test instead
+// of hanging it.
+inline void WhenModal(std::function<void(QWidget*)> act,
+                      std::chrono::milliseconds timeout = kModalWait) {
+  auto* timer = new QTimer(&detail::ModalWaits());
+  timer->setInterval(0);
+  const QDeadlineTimer deadline(timeout);
+  QObject::connect(timer, &QTimer::timeout, [timer, deadline, timeout, act = std::move(act)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal && !deadline.hasExpired()) return;
+    timer->stop();
+    timer->deleteLater();
+    if (modal)
       act(modal);
     else
-      WhenModal(act);
+      reportModalWaitFailure("WhenModal: no modal dialog showed within " +
+                             std::to_string(timeout.count()) + " ms");
   });
+  timer->start();
+}
+
+// Ends every wait that is still running, so that none can act on a dialog
+// of a later test; each one counts as a failure of the test that left it
+// (the dialog it waited for never showed). The widget tests' main runs this
+// at the end of every test.
+inline void EndModalWaits() {
+  const auto timers = detail::ModalWaits().findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+  for (QTimer* timer : timers) {
+    if (timer->isActive())
+      reportModalWaitFailure("WhenModal: the test ended while a wait for a dialog still ran");
+    delete timer;
+  }
 }
 
 }  // namespace kr::ui::test

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <vector>
 
-#include "sheet/Error.h"
+#include "base/Error.h"
 #include "tests/ui/GuiTestSupport.h"
 #include "ui/Cp932.h"
 #include "ui/GuidedEntry.h"

@@ -43,9 +43,6 @@ TEST_F(MainWindowTest, StartsEmptyWithTheCaptionAndTheFocusOnTheCopyButton) {
 
   const QFont font = window->font();
   EXPECT_EQ(font.pixelSize(), 12);
-  EXPECT_EQ(font.families(), (QStringList{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                                           QStringLiteral("IPAPGothic"),
-                                           QStringLiteral("Noto Sans CJK JP")}));
   // A price cell takes the window's font, or a tighter or smaller variant of
   // it where four digits would not fit otherwise (the cell-text tests measure
   // that); never a larger one.

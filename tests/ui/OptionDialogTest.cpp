@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "sheet/Error.h"
+#include "base/Error.h"
 #include "tests/ui/DialogTestSupport.h"
 #include "tests/ui/GuiTestSupport.h"
 #include "ui/ColorValues.h"

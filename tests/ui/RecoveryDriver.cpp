@@ -105,7 +105,7 @@ void AnswerYesWhenAsked() {
     Line("question", box->text().toStdString());
     Line("caption", box->windowTitle().toStdString());
     QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-  });
+  }, std::chrono::seconds(30));  // the whole start-up runs first
 }
 
 // Every cell's bytes and shown text, the common part, the file name, the

@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-#include "sheet/Error.h"
+#include "base/Error.h"
 #include "tests/ui/FileSystemSupport.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/QtDocumentFiles.h"

@@ -1,4 +1,4 @@
-#include "sheet/Error.h"
+#include "base/Error.h"
 
 namespace kr {
 
