@@ -25,6 +25,8 @@ find_program(KANAROLL_WINE NAMES wine64 wine
 find_program(KANAROLL_WINESERVER NAMES wineserver64 wineserver
   PATHS /usr/lib/wine /usr/lib64/wine /usr/libexec/wine
   NO_CMAKE_FIND_ROOT_PATH)
+# Tests run their programs through wine-run.sh, which keeps Wine's background
+# processes away from the test runner's output pipes.
 if(KANAROLL_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KANAROLL_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${KANAROLL_WINE})
 endif()

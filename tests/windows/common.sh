@@ -9,6 +9,16 @@ fi
 
 fail() { echo "$name: $*" >&2; exit 1; }
 
+# Wine's desktop belongs to the display it was started on: a desktop left
+# running by the headless tests has none, and windows on it would never
+# reach this display. The prefix's Wine server stops here, and the first
+# Wine program below starts it again with a desktop on this display.
+for wineserver in "${wine%/*}/wineserver64" "${wine%/*}/wineserver" wineserver; do
+  command -v "$wineserver" >/dev/null 2>&1 && break
+done
+"$wineserver" -k >/dev/null 2>&1 || true
+"$wineserver" -w >/dev/null 2>&1 || true
+
 # Waits up to $1 seconds for a command to succeed.
 wait_for() {
   local seconds=$1; shift
@@ -17,4 +27,21 @@ wait_for() {
     sleep 0.25
   done
   return 1
+}
+
+# Runs a Wine command in the foreground. The first Wine program that needs
+# them starts Wine's background processes, and they inherit its standard
+# output and error: given a pipe (a command substitution, the test runner's
+# output), they would hold it open for seconds after the program has ended,
+# and the reader would wait for them. The command writes into files instead,
+# which are passed on once it has ended.
+wine_run() {
+  local out err status
+  out=$(mktemp) && err=$(mktemp) || return 1
+  "$wine" "$@" >"$out" 2>"$err" </dev/null
+  status=$?
+  cat "$out"
+  cat "$err" >&2
+  rm -f "$out" "$err"
+  return $status
 }

@@ -15,11 +15,11 @@ name=msi
 . "$here/common.sh"
 work=$(mktemp -d)
 trap '"$wine" msiexec /x "$(winpath "$work/kanaroll.msi")" /qn >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-winpath() { "$wine" winepath -w "$1" | tr -d '\r'; }
-unixpath() { "$wine" winepath -u "$1" | tr -d '\r'; }
+winpath() { wine_run winepath -w "$1" | tr -d '\r'; }
+unixpath() { wine_run winepath -u "$1" | tr -d '\r'; }
 # A registry key's default value, or nothing when the key is missing.
 default_value() {
-  "$wine" reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*(Default)[[:space:]]*REG_SZ[[:space:]]*//p'
+  wine_run reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*(Default)[[:space:]]*REG_SZ[[:space:]]*//p'
 }
 
 mkdir -p "$work/stage/licenses"
@@ -32,9 +32,9 @@ for f in Kanaroll-LICENSE.txt LGPL-3.0.txt GPL-3.0.txt Qt-source-and-relinking.t
 done
 "$here/../../packaging/windows/make-msi.sh" "$work/stage" "$version" "$work/kanaroll.msi" >/dev/null
 
-"$wine" msiexec /i "$(winpath "$work/kanaroll.msi")" /qn || fail "msiexec /i failed"
-local_appdata=$(unixpath "$("$wine" cmd /c echo %LOCALAPPDATA% | tr -d '\r')")
-appdata=$(unixpath "$("$wine" cmd /c echo %APPDATA% | tr -d '\r')")
+wine_run msiexec /i "$(winpath "$work/kanaroll.msi")" /qn || fail "msiexec /i failed"
+local_appdata=$(unixpath "$(wine_run cmd /c echo %LOCALAPPDATA% | tr -d '\r')")
+appdata=$(unixpath "$(wine_run cmd /c echo %APPDATA% | tr -d '\r')")
 installed=$local_appdata/Programs/Kanaroll
 shortcut="$appdata/Microsoft/Windows/Start Menu/Programs/Kanaroll.lnk"
 for f in kanaroll.exe kanaroll.html licenses/LGPL-3.0.txt; do
@@ -60,7 +60,7 @@ xdotool search --name '^Kanaroll  mare\.kr$' | head -n 1 | xargs -r xdotool key 
 [ -n "$pid" ] && wait_for 20 sh -c "! kill -0 $pid" || true
 pkill -f 'Programs.Kanaroll.kanaroll\.exe' || true
 
-"$wine" msiexec /x "$(winpath "$work/kanaroll.msi")" /qn || fail "msiexec /x failed"
+wine_run msiexec /x "$(winpath "$work/kanaroll.msi")" /qn || fail "msiexec /x failed"
 [ ! -e "$installed" ] || fail "$installed is left after uninstalling"
 [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is left after uninstalling"
 for key in 'HKCU\Software\Classes\.kr' 'HKCU\Software\Classes\Kanaroll.Document' 'HKCU\Software\Kanaroll'; do

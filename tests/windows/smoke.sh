@@ -24,7 +24,7 @@ mkdir -p "$work/docs/sub"
 python3 "$here/make-fixture.py" "$work/docs/表.kr" "$work/expected-clipboard.txt" "$work/expected-saved.kr"
 
 "$wine" reg delete 'HKCU\software\Hx\KR' /f >/dev/null 2>&1 || true
-doc=$("$wine" winepath -w "$work/docs/表.kr" | tr -d '\r')
+doc=$(wine_run winepath -w "$work/docs/表.kr" | tr -d '\r')
 
 # Started in docs\sub with the name "..\表.kr", as from a shortcut whose
 # working folder is not the document's.
@@ -68,7 +68,7 @@ wait_for 15 cmp -s "$work/docs/表.kr" "$work/expected-saved.kr" \
 xdotool key --window "$window" alt+F4 || xdotool windowclose "$window" || true
 wait_for 20 sh -c "! kill -0 $app" || fail "the program did not exit"
 # reg.exe prints names in the console's code page; its export is UTF-16.
-"$wine" reg export 'HKCU\software\Hx\KR' "$("$wine" winepath -w "$work/kr.reg" | tr -d '\r')" /y >/dev/null 2>&1 \
+"$wine" reg export 'HKCU\software\Hx\KR' "$(wine_run winepath -w "$work/kr.reg" | tr -d '\r')" /y >/dev/null 2>&1 \
   || fail "no preference key HKCU\\software\\Hx\\KR"
 recent=$(iconv -f UTF-16 -t UTF-8 "$work/kr.reg" | tr -d '\r' | grep '^"Recent0"=' || true)
 expected="\"Recent0\"=\"${doc//\\/\\\\}\""
