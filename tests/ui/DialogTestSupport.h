@@ -1,7 +1,11 @@
 // Helpers for the dialog tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QWidget>
+
+#include "ui/Prompts.h"
 
 namespace kr::ui::test {
 
@@ -11,5 +15,20 @@ inline QWidget* NextTabStop(QWidget* w) {
   while (!(w->focusPolicy() & Qt::TabFocus));
   return w;
 }
+
+// A test whose notices and errors are recorded instead of shown, and which
+// must use every answer it queued.
+class RecordedPromptsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prompts::reset();
+    Prompts::setRecording(true);
+  }
+  void TearDown() override {
+    EXPECT_FALSE(Prompts::hasPendingAnswers());
+    Prompts::setRecording(false);
+    Prompts::reset();
+  }
+};
 
 }  // namespace kr::ui::test

@@ -15,6 +15,7 @@
 #include "ui/GuidedEntry.h"
 #include "ui/OptionDialog.h"
 #include "ui/Prompts.h"
+#include "tests/ui/DialogTestSupport.h"
 #include "tests/ui/GuiTestSupport.h"
 
 namespace kr::ui {
@@ -35,18 +36,9 @@ const Thrown kThrown[] = {
     {"NotAnException", [] { throw 42; }, QString::fromUtf8(kUnknownErrorMessage) + "."},
 };
 
-class ErrorBoxTest : public ::testing::TestWithParam<Thrown> {
- protected:
-  void SetUp() override {
-    Prompts::reset();
-    Prompts::setRecording(true);
-  }
-  void TearDown() override {
-    EXPECT_FALSE(Prompts::hasPendingAnswers());
-    Prompts::setRecording(false);
-    Prompts::reset();
-  }
-  static QStringList Errors() {
+class ErrorBoxTest : public test::RecordedPromptsTest,
+                     public ::testing::WithParamInterface<Thrown> {
+ protected:  static QStringList Errors() {
     QStringList out;
     for (const auto& s : Prompts::shown())
       if (s.kind == Prompts::Shown::Error) out << s.text;

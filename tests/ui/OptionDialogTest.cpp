@@ -24,18 +24,8 @@ namespace {
 using test::NextTabStop;
 using test::WhenModal;
 
-class OptionDialogTest : public ::testing::Test {
+class OptionDialogTest : public test::RecordedPromptsTest {
  protected:
-  void SetUp() override {
-    Prompts::reset();
-    Prompts::setRecording(true);
-  }
-  void TearDown() override {
-    EXPECT_FALSE(Prompts::hasPendingAnswers());
-    Prompts::setRecording(false);
-    Prompts::reset();
-  }
-
   template <typename W>
   static W* Child(QWidget& dialog, const char* name) {
     W* w = dialog.findChild<W*>(QString::fromLatin1(name));
