@@ -62,9 +62,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   // --- the document and the settings ---------------------------------------
   ResultSheet& sheet() { return sheet_; }
   const Settings& settings() const { return settings_; }
-  RecentFiles& recentFiles() { return recentFiles_; }
   FileCommands& fileCommands() { return *commands_; }
-  PreferenceBackend& preferences() { return preferences_; }
 
   // Writes an item the way a prompt answer does: through the sheet, so the
   // cell and the live statistics follow.
