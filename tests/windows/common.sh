@@ -45,3 +45,16 @@ wine_run() {
   rm -f "$out" "$err"
   return $status
 }
+
+# Prints the id of a window whose title matches $2, waiting up to $1 seconds.
+# A search can fail with an X error when a window goes away while it looks
+# (Wine makes and drops short-lived windows): such a try counts as no match.
+find_window() {
+  local seconds=$1 pattern=$2 id
+  for _ in $(seq $((seconds * 4))); do
+    id=$(xdotool search --name "$pattern" 2>/dev/null | head -n 1) || id=
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.25
+  done
+  return 1
+}

@@ -54,9 +54,9 @@ program=$(sed -E 's/^"([^"]*)" .*/\1/' <<<"$command")
 argument=$(sed -E 's/^"[^"]*" "([^"]*)"$/\1/' <<<"$command")
 argument=${argument//%1/$(winpath "$work/mare.kr")}
 "$wine" "$program" "$argument" >/dev/null 2>&1 &
-wait_for 60 xdotool search --name '^Kanaroll  mare\.kr$' || fail "the association did not open the document"
+find_window 60 '^Kanaroll  mare\.kr$' >/dev/null || fail "the association did not open the document"
 pid=$(pgrep -f 'Programs.Kanaroll.kanaroll\.exe' | head -n 1 || true)
-xdotool search --name '^Kanaroll  mare\.kr$' | head -n 1 | xargs -r xdotool key --window alt+F4 2>/dev/null || true
+find_window 1 '^Kanaroll  mare\.kr$' | xargs -r xdotool key --window alt+F4 2>/dev/null || true
 [ -n "$pid" ] && wait_for 20 sh -c "! kill -0 $pid" || true
 pkill -f 'Programs.Kanaroll.kanaroll\.exe' || true
 

@@ -30,8 +30,8 @@ doc=$(wine_run winepath -w "$work/docs/表.kr" | tr -d '\r')
 # working folder is not the document's.
 (cd "$work/docs/sub" && exec "$wine" "$exe" '..\表.kr') >"$work/app.log" 2>&1 &
 app=$!
-wait_for 60 xdotool search --name '^Kanaroll  表\.kr$' || { cat "$work/app.log" >&2; fail "no window titled 'Kanaroll  表.kr'"; }
-window=$(xdotool search --name '^Kanaroll  表\.kr$' | head -n 1)
+window=$(find_window 60 '^Kanaroll  表\.kr$') \
+  || { cat "$work/app.log" >&2; fail "no window titled 'Kanaroll  表.kr'"; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 1
 
@@ -56,8 +56,7 @@ rm "$work/docs/表.kr"
 xdotool key --window "$window" alt+f
 sleep 1
 xdotool key --window "$window" a
-wait_for 20 xdotool search --name '^名前を付けて保存$' || fail "no Save As dialog"
-dialog=$(xdotool search --name '^名前を付けて保存$' | head -n 1)
+dialog=$(find_window 20 '^名前を付けて保存$') || fail "no Save As dialog"
 sleep 1
 xdotool key --window "$dialog" Return
 wait_for 15 cmp -s "$work/docs/表.kr" "$work/expected-saved.kr" \
