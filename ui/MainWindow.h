@@ -82,7 +82,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   void Edit72Change();
 
   // Save (Save1Click's work) for callers that handle errors themselves, such
-  // as the guided entry's automatic save: kr::Error escapes.
+  // as the guided entry's automatic save: any error escapes.
   void Save();
 
   // Keeps a recovery copy of the document in `folder` while the sheet is

@@ -53,7 +53,7 @@ std::optional<QString> RunFileDialog(QWidget* parent, FileDialogOptions& options
   QFileDialog dialog(parent, options.title);
   dialog.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(save || !options.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setFileMode(options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::ReadOnly, false);
   // Saving replaces an existing file without asking, as the tool always has.
   if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -46,7 +46,6 @@ QtFileDialogs::QtFileDialogs(QWidget* parent) : parent_(parent) {
   open_.title = QStringLiteral("開く");
   open_.filters = filters;
   open_.defaultSuffix = QStringLiteral("kr");
-  open_.mustExist = true;
   save_.title = QStringLiteral("名前を付けて保存");
   save_.filters = filters;
   save_.defaultSuffix = QStringLiteral("kr");
