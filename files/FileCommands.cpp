@@ -144,6 +144,7 @@ void FileCommands::Open(Sender sender) {
 
   Fill(path, [&] { return FillSheet(sheet_, *std::move(document)); });
   sheet_.SetModified(false);
+  view_.DocumentMatchesFile();
 }
 
 void FileCommands::Fill(const std::string& path, const std::function<Bytes()>& fillCells) {
@@ -172,6 +173,7 @@ bool FileCommands::Save() {
   files_.WriteAll(path, DocumentText(sheet_));
   view_.AddRecentFile(path);
   sheet_.SetModified(false);
+  view_.DocumentMatchesFile();
   return true;
 }
 

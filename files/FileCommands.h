@@ -104,6 +104,9 @@ class DocumentView {
   virtual void RecalculateAfterOpen() = 0;
   // Moves a path to the top of the recent files and rebuilds their menu.
   virtual void AddRecentFile(const std::string& path) = 0;
+  // The sheet now holds just what its file holds (after an open or a save):
+  // the state that undoing back to is unmodified.
+  virtual void DocumentMatchesFile() {}
 };
 
 class FileCommands {

@@ -19,6 +19,7 @@ bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
   const QString caption = QString::fromStdString(PromptCaption(letter, item));
   const QString prompt = QString::fromStdString(PromptText(letter, item));
   const QString current = FromCp932(entry.sheet.Item(row, item));
+  if (entry.showCell) entry.showCell(row, item);
 
   const std::optional<QString> answer =
       Prompts::inputBox(entry.parent, caption, prompt, current, kAnswerByteLimit);

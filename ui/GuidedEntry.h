@@ -21,6 +21,8 @@ struct GuidedEntry {
   // first (a cancelled Save As simply returns). Any error escaping it ends
   // the walk and is shown in the error box.
   std::function<void()> save;
+  // Puts the focus on the cell about to be asked for (may be empty).
+  std::function<void(int row, ItemKind item)> showCell;
 };
 
 // Asks for one item of one row: true when an answer was accepted (whatever

@@ -28,11 +28,12 @@
 #include "ui/ErrorBox.h"
 #include "ui/GuidedEntry.h"
 #include "ui/HelpWindow.h"
-#include "ui/ItemCell.h"
 #include "ui/OptionDialog.h"
 #include "ui/Prompts.h"
 #include "ui/QtDocumentFiles.h"
 #include "ui/RecoveryKeeper.h"
+#include "ui/SheetHistory.h"
+#include "ui/SheetView.h"
 #include "ui/SubDialog.h"
 #include "ui/VersionDialog.h"
 
@@ -40,23 +41,8 @@ namespace kr::ui {
 
 namespace {
 
-// Grid geometry: row r stands in screen column r / 20 at place r % 20.
-constexpr int kRowsPerColumn = 20;
-constexpr int kCellHeight = 20;
-struct CellPlace {
-  int offset;  // from the column's left edge
-  int width;
-};
-constexpr std::array<CellPlace, kItemCount> kCellPlaces{{{14, 30}, {48, 20}, {72, 30}, {106, 30}}};
-constexpr std::array<const char*, kItemCount> kCellArrays{"PriceEdits", "StEdits", "DebutEdits",
-                                                          "FirstSpEdits"};
-
 // The averages' labels keep their right edge here as their text changes.
 constexpr int kAverageRightEdge = 542;
-
-QString Indexed(const char* array, int index) {
-  return QStringLiteral("%1[%2]").arg(QLatin1String(array)).arg(index);
-}
 
 QFont WindowFont() {
   QFont font;
@@ -128,11 +114,13 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
   client->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(client);
 
+  history_ = std::make_unique<SheetHistory>(
+      sheet_, [this](int row, ItemKind item, const Bytes& text) { sheet_.SetItem(row, item, text); });
+  connect(history_.get(), &SheetHistory::replayed, this, &MainWindow::onReplayed);
   buildMenus();
   // The static controls come first in the tab order, then the grid row by row.
   buildStaticControls(client);
-  buildGrid(client);
-  fitCells();
+  buildSheet(client);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   setAcceptDrops(true);
 
@@ -208,6 +196,14 @@ void MainWindow::buildMenus() {
   addEntry(file1_, "Exit1", QStringLiteral("終了(&X)"), QKeySequence(), &MainWindow::Exit1Click);
 
   QMenu* edit = addMenu("mnuEdit", QStringLiteral("編集(&E)"));
+  QAction* undo = addEntry(edit, "mnuUndo", QStringLiteral("元に戻す(&U)"), QKeySequence::Undo,
+                           &MainWindow::undoClick, false);
+  QAction* redo = addEntry(edit, "mnuRedo", QStringLiteral("やり直し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+                           &MainWindow::redoClick, false);
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  connect(&history_->stack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+  connect(&history_->stack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+  addSeparator(edit, "N6");
   addEntry(edit, "mnuKekkacopy", QStringLiteral("クリップボードに結果をコピー(&C)"),
            QKeySequence(Qt::Key_F7), &MainWindow::cmbClipClick);
   addSeparator(edit, "N3");
@@ -227,43 +223,12 @@ void MainWindow::buildMenus() {
            &MainWindow::About1Click);
 }
 
-void MainWindow::buildGrid(QWidget* client) {
-  for (int row = 0; row < kRowCount; ++row) {
-    const int column = row / kRowsPerColumn;
-    const int left = 6 + 144 * column;
-    const int top = 3 + 21 * (row - kRowsPerColumn * column);
-
-    for (ItemKind item : kAllItems) {
-      const auto i = static_cast<std::size_t>(item);
-      auto* cell = new ItemCell(row, item, client);
-      cell->setObjectName(Indexed(kCellArrays[i], row));
-      cell->setGeometry(left + kCellPlaces[i].offset, top, kCellPlaces[i].width, kCellHeight);
-      connect(cell, &ItemCell::edited, this, &MainWindow::onCellEdited);
-      cells_[i][static_cast<std::size_t>(row)] = cell;
-    }
-
-    auto* label = new QLabel(FromCp932(LetterOf(row)), client);
-    label->setObjectName(Indexed("LetterLabels", row));
-    label->move(left, top + 3);
-    label->adjustSize();
-    letterLabels_[static_cast<std::size_t>(row)] = label;
-  }
-}
-
-void MainWindow::fitCells() {
-  for (ItemKind item : kAllItems) {
-    // The cells of a column are alike: one of them measures for all.
-    const QFont fitted = cell(0, item)->fittingFont(font());
-    const QFont own = fitted == font() ? QFont() : fitted;  // QFont(): the window's
-    for (int row = 0; row < kRowCount; ++row) cell(row, item)->setFont(own);
-  }
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  const bool gridBuilt = cell(0, ItemKind::Price) != nullptr;
-  if (gridBuilt && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
-    fitCells();
+void MainWindow::buildSheet(QWidget* client) {
+  sheetView_ = new SheetView(client);
+  connect(sheetView_, &SheetView::edited, this, &MainWindow::onCellEdited);
+  connect(sheetView_, &SheetView::currentChanged, history_.get(), &SheetHistory::endTypingRun);
+  sheetView_->editor()->setHistoryActions(menuAction(QStringLiteral("mnuUndo")),
+                                          menuAction(QStringLiteral("mnuRedo")));
 }
 
 void MainWindow::makeFileCommands() {
@@ -286,10 +251,6 @@ void MainWindow::keepRecoveryCopies(const QString& folder) {
 void MainWindow::setDocumentFiles(std::unique_ptr<DocumentFiles> files) {
   files_ = std::move(files);
   makeFileCommands();
-}
-
-ItemCell* MainWindow::cell(int row, ItemKind item) const {
-  return cells_[static_cast<std::size_t>(item)][static_cast<std::size_t>(row)];
 }
 
 QAction* MainWindow::menuAction(const QString& name) const {
@@ -370,12 +331,17 @@ void MainWindow::writeItem(int row, ItemKind item, Bytes text) {
   sheet_.SetItem(row, item, std::move(text));
 }
 
-void MainWindow::onCellEdited(ItemCell* cell, const Bytes& bytes) {
-  sheet_.SetItem(cell->row(), cell->item(), bytes);
+void MainWindow::onCellEdited(int row, ItemKind item, const Bytes& bytes, EditKind kind) {
+  pendingKind_ = kind;
+  sheet_.SetItem(row, item, bytes);
+  pendingKind_ = EditKind::Other;
 }
 
 void MainWindow::onSheetChanged(int row, ItemKind item) {
-  cell(row, item)->showBytes(sheet_.Item(row, item));
+  // The view still shows the text from before the change.
+  if (!sheet_.Loading())
+    history_->recordItem(row, item, sheetView_->bytes(row, item), sheet_.Item(row, item), pendingKind_);
+  sheetView_->showBytes(row, item, sheet_.Item(row, item));
   switch (item) {
     case ItemKind::Price:
       Edit1Change(true);
@@ -407,26 +373,18 @@ void MainWindow::Edit72Change() {
 }
 
 void MainWindow::paintPriceCells(const std::array<bool, kRowCount>& highlighted) {
-  for (int row = 0; row < kRowCount; ++row) paintPriceCell(row, highlighted[static_cast<std::size_t>(row)]);
+  const QColor color = QColor::fromRgb(ToQColor(settings_.Color, palette()).rgb());
+  for (int row = 0; row < kRowCount; ++row)
+    sheetView_->setHighlight(row, highlighted[static_cast<std::size_t>(row)] ? std::optional(color) : std::nullopt);
 }
 
-void MainWindow::paintPriceCell(int row, bool highlighted) {
-  ItemCell* price = cell(row, ItemKind::Price);
-  auto& current = cellColors_[static_cast<std::size_t>(row)];
-  if (!highlighted) {
-    if (!current) return;
-    current.reset();
-    price->setPalette(QPalette());  // the inherited palette: its Base colour
-    return;
-  }
-  const QRgb color = ToQColor(settings_.Color, palette()).rgb();
-  if (current == color) return;
-  current = color;
-  QPalette palette = price->palette();
-  palette.setColor(QPalette::Base, QColor::fromRgb(color));
-  // The digits stay readable on any highlight colour (black included).
-  palette.setColor(QPalette::Text, ReadableTextColor(QColor::fromRgb(color)));
-  price->setPalette(palette);
+void MainWindow::undoClick() { history_->undo(); }
+
+void MainWindow::redoClick() { history_->redo(); }
+
+void MainWindow::onReplayed(int row, ItemKind item) {
+  // The cell that changed comes into view under the caret.
+  if (row >= 0 && sheetView_->editor()->hasFocus()) sheetView_->setCurrent({row, item});
 }
 
 void MainWindow::applySettings(const Settings& settings) {
@@ -436,9 +394,12 @@ void MainWindow::applySettings(const Settings& settings) {
 }
 
 void MainWindow::RecalculateAfterOpen() {
+  history_->startAfresh();
   Edit1Change(true);
   Edit72Change();
 }
+
+void MainWindow::DocumentMatchesFile() { history_->markSaved(); }
 
 // --- file commands -----------------------------------------------------------
 
@@ -557,7 +518,9 @@ void MainWindow::cmbClipClick() {
 // --- the dialogs ---------------------------------------------------------------
 
 void MainWindow::createCommonPartDialog() {
-  if (!frmSub_) frmSub_ = new SubDialog(sheet_, this);
+  if (frmSub_) return;
+  frmSub_ = new SubDialog(sheet_, this);
+  connect(frmSub_, &SubDialog::commonPartChanged, history_.get(), &SheetHistory::recordCommonPart);
 }
 
 void MainWindow::btnNacro() {
@@ -567,7 +530,11 @@ void MainWindow::btnNacro() {
 
 void MainWindow::btnMacroClick() {
   // The automatic save lets a failure escape, so that it ends the walk.
-  RunMacroMode(GuidedEntry{this, sheet_, settings_, [this] { Save(); }});
+  RunMacroMode(GuidedEntry{this, sheet_, settings_, [this] { Save(); },
+                           [this](int row, ItemKind item) {
+                             sheetView_->setCurrent({row, item});
+                             sheetView_->editor()->setFocus(Qt::OtherFocusReason);
+                           }});
 }
 
 void MainWindow::E1Click() {

@@ -18,6 +18,7 @@
 #include "files/RecentFiles.h"
 #include "settings/PreferenceStore.h"
 #include "sheet/ResultSheet.h"
+#include "ui/CellEditor.h"
 
 class QAction;
 class QFrame;
@@ -27,9 +28,10 @@ class QPushButton;
 
 namespace kr::ui {
 
-class ItemCell;
 class QtFileDialogs;
 class RecoveryKeeper;
+class SheetHistory;
+class SheetView;
 class SubDialog;
 
 class MainWindow : public QMainWindow, private DocumentView {
@@ -100,8 +102,8 @@ class MainWindow : public QMainWindow, private DocumentView {
   bool approveSessionEnd();
 
   // --- widgets, for the dialogs and the tests ---------------------------------
-  ItemCell* cell(int row, ItemKind item) const;
-  QLabel* letterLabel(int row) const { return letterLabels_[static_cast<std::size_t>(row)]; }
+  SheetView* sheetView() const { return sheetView_; }
+  SheetHistory& history() { return *history_; }
   QLabel* priceLabel() const { return lblPrice_; }
   QLabel* stLabel() const { return lblSt_; }
   QPushButton* copyButton() const { return cmbClip_; }
@@ -125,13 +127,14 @@ class MainWindow : public QMainWindow, private DocumentView {
   void btnNacro();
   void btnMacroClick();
   void E1Click();
+  void undoClick();
+  void redoClick();
   void Contents1Click();
   void About1Click();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
   // A file dropped on the window opens as a recent entry does; anything
   // other than a local file is refused at the drag's entry.
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -143,22 +146,21 @@ class MainWindow : public QMainWindow, private DocumentView {
   void SetCaption(const std::string& caption) override;
   void RecalculateAfterOpen() override;
   void AddRecentFile(const std::string& path) override;
+  void DocumentMatchesFile() override;
 
   void buildStaticControls(QWidget* client);
   void buildMenus();
-  void buildGrid(QWidget* client);
+  void buildSheet(QWidget* client);
   void makeFileCommands();
-  // Gives the price and grazing-count cells the font their values fit in.
-  void fitCells();
   // Open without the dialog (Sender::MainWindow), of the path given.
   void openWithoutDialog(const std::string& path);
   void rebuildRecentMenu();
   // Stores the recent files at once: a crash later loses none of them.
   void storeRecentFiles();
-  void onCellEdited(ItemCell* cell, const Bytes& bytes);
+  void onCellEdited(int row, ItemKind item, const Bytes& bytes, EditKind kind);
   void onSheetChanged(int row, ItemKind item);
+  void onReplayed(int row, ItemKind item);
   void paintPriceCells(const std::array<bool, kRowCount>& highlighted);
-  void paintPriceCell(int row, bool highlighted);
 
   PreferenceBackend& preferences_;
   ResultSheet sheet_;
@@ -171,10 +173,11 @@ class MainWindow : public QMainWindow, private DocumentView {
   // After the sheet: it listens to the sheet until it goes.
   std::unique_ptr<RecoveryKeeper> recovery_;
 
-  std::array<std::array<ItemCell*, kRowCount>, kItemCount> cells_{};
-  std::array<QLabel*, kRowCount> letterLabels_{};
-  // The colour each price cell is painted with now (nullopt: normal).
-  std::array<std::optional<QRgb>, kRowCount> cellColors_{};
+  SheetView* sheetView_ = nullptr;
+  std::unique_ptr<SheetHistory> history_;
+  // How the edit now reaching the sheet came about (the editor's, or a write
+  // of the program's own).
+  EditKind pendingKind_ = EditKind::Other;
 
   QFrame* bevel1_ = nullptr;
   QLabel* label1_ = nullptr;

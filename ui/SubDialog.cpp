@@ -205,6 +205,7 @@ void SubDialog::showEvent(QShowEvent* event) {
 }
 
 void SubDialog::FormShow() {
+  ++showings_;
   Bytes rest = sheet_.CommonPart();
   loaded_[0] = TakeField(rest);
   loaded_[1] = TakeField(rest);
@@ -268,9 +269,11 @@ void SubDialog::storePieces(const std::array<QString, 3>& now) {
     const std::optional<Bytes> bytes = ToCp932(i == 2 ? NotesForStore(now[i]) : now[i]);
     pieces[i] = bytes ? *bytes : loaded_[i];
   }
+  Bytes before = sheet_.CommonPart();
   sheet_.SetCommonPart(pieces[0] + '\t' + pieces[1] + '\t' + pieces[2]);
   sheet_.SetModified(true);
   stored_ = now;
+  if (sheet_.CommonPart() != before) emit commonPartChanged(before, sheet_.CommonPart(), showings_);
 }
 
 void SubDialog::done(int result) {

@@ -55,6 +55,11 @@ class SubDialog : public QDialog {
   // FormClose, also reached through accept() and reject().
   void done(int result) override;
 
+ signals:
+  // The fields' text went into the sheet; `showing` counts the dialog's
+  // showings, so that the changes of one showing can be taken together.
+  void commonPartChanged(const kr::Bytes& before, const kr::Bytes& after, int showing);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -77,6 +82,7 @@ class SubDialog : public QDialog {
   std::array<QString, 3> stored_;  // the fields' text last stored into the sheet
   QTimer storeTimer_;
   bool loadedForShowing_ = false;
+  int showings_ = 0;
 
   QLabel* Label1;
   QLineEdit* Edit1;

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "settings/MemoryPreferences.h"
-#include "ui/ItemCell.h"
+#include "ui/SheetView.h"
 #include "ui/MainWindow.h"
 #include "ui/RecoveryKeeper.h"
 
@@ -51,7 +51,8 @@ double Measure(const char* name, int otherRows, const char* price, int keystroke
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return -1;
 
-  kr::ui::ItemCell* cell = window.cell(0, kr::ItemKind::Price);
+  window.sheetView()->setCurrent({0, kr::ItemKind::Price});
+  kr::ui::CellEditor* cell = window.sheetView()->editor();
   cell->setFocus();
   cell->end(false);
   QApplication::processEvents();

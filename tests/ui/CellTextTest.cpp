@@ -6,10 +6,13 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
+#include <QToolTip>
+#include <vector>
 
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/ColorValues.h"
@@ -69,6 +72,10 @@ QImage Grab(QWidget* widget) { return widget->grab().toImage().convertToFormat(Q
 
 class CellTextTest : public MainWindowTest {
  protected:
+  // What the sheet shows of one cell.
+  QImage GrabCell(int row, ItemKind item) const {
+    return View()->grab(SheetView::CellRect(row, item)).toImage().convertToFormat(QImage::Format_ARGB32);
+  }
   // The window's own font, and the window's font with each installed family
   // of its chain alone.
   QList<QFont> FontsToTry() const {
@@ -103,44 +110,62 @@ TEST_F(CellTextTest, EveryValueWithinTheByteLimitIsWhollyVisibleInEveryFontOfThe
   const qreal dpr = window->devicePixelRatioF();
   const QList<QFont> fonts = FontsToTry();
   ASSERT_GE(fonts.size(), 2) << "no font of the window's chain is installed";
+  Settings plain = window->settings();
+  plain.ExecuteHighlight = false;  // the text on the normal background
+  window->applySettings(plain);
   for (const QFont& font : fonts) {
     window->setFont(font);
-    const QString family = QFontInfo(Cell(0, ItemKind::Price)->font()).family();
+    const QString family = QFontInfo(View()->cellFont(ItemKind::Price)).family();
     for (const Value& v : kWidestValues) {
+      // The contents rectangle of a cell of this column, in the cell's own
+      // coordinates: the editor's, standing on a cell of the same column.
+      View()->setCurrent({35, v.item});
+      QRect contents = ContentsRect(Editor());
+      contents = QRect(contents.topLeft() * dpr, contents.size() * dpr);
+      const QString text = QString::fromLatin1(v.text);
+      const InkSpan reference = ReferenceInk(text, View()->cellFont(v.item), dpr);
       // A cell of the first and of the last screen column.
       for (int row : {0, 70}) {
-        ItemCell* cell = Cell(row, v.item);
-        ASSERT_EQ(static_cast<int>(std::strlen(v.text)), cell->lengthLimit()) << v.text;
-        cell->setText(QString());
-        const QImage empty = Grab(cell);
-        const QString text = QString::fromLatin1(v.text);
-        cell->setText(text);
-        const InkSpan reference = ReferenceInk(text, cell->font(), dpr);
-        QRect contents = ContentsRect(cell);
-        contents = QRect(contents.topLeft() * dpr, contents.size() * dpr);
+        window->copyButton()->setFocus();  // no caret: the ink is the text's alone
+        window->writeItem(row, v.item, "");
+        ASSERT_EQ(static_cast<int>(std::strlen(v.text)), TypedLengthLimit(v.item)) << v.text;
+        const QImage empty = GrabCell(row, v.item);
+        window->writeItem(row, v.item, v.text);
+        // As painted, and as the editor shows it standing there with the
+        // caret at either end.
+        struct Shown {
+          const char* how;
+          QImage image;
+          bool caretAtEnd;
+        };
+        std::vector<Shown> shown{{"painted", GrabCell(row, v.item), false}};
+        View()->setCurrent({row, v.item});
         for (bool atEnd : {true, false}) {
-          cell->setCursorPosition(atEnd ? static_cast<int>(text.size()) : 0);
-          const QImage shown = Grab(cell);
-          ASSERT_EQ(shown.size(), empty.size());
-          const InkSpan ink = InkAgainst(shown, [&](int x, int y) { return empty.pixel(x, y); });
-          const auto where = ::testing::Message()
-                             << family.toStdString() << ", dpr " << dpr << ", row " << row << ", "
-                             << v.text << ", cursor at the " << (atEnd ? "end" : "start");
+          Editor()->setCursorPosition(atEnd ? static_cast<int>(text.size()) : 0);
+          shown.push_back({atEnd ? "editor, caret at the end" : "editor, caret at the start", GrabCell(row, v.item), atEnd});
+        }
+        View()->setCurrent({35, v.item});
+        for (const Shown& s : shown) {
+          ASSERT_EQ(s.image.size(), empty.size());
+          const InkSpan ink = InkAgainst(s.image, [&](int x, int y) { return empty.pixel(x, y); });
+          const auto where = ::testing::Message() << family.toStdString() << ", dpr " << dpr << ", row " << row
+                                                  << ", " << v.text << ", " << s.how;
           EXPECT_GE(ink.left, contents.left()) << where;
           EXPECT_LE(ink.right, contents.right() + 1) << where;
           // Nothing of the text is cut off: its ink is as wide as when drawn
           // on its own (give or take a column of anti-aliasing).
           EXPECT_NEAR(ink.width(), reference.width(), 1) << where;
-          // The cursor after the last character covers none of its ink.
+          // The painted cell and the editor put the text in the same place.
+          EXPECT_EQ(s.image, shown[0].image) << where;
+          // The caret after the last character would cover none of its ink.
           // (QLineEdit draws it where the text's advance ends, two pixels
           // into the contents.)
-          if (atEnd) {
-            const qreal caret = ContentsRect(cell).left() + 2 +
-                                QFontMetricsF(cell->font()).horizontalAdvance(text);
+          if (s.caretAtEnd) {
+            const qreal caret = ContentsRect(Editor()).left() + 2 +
+                                QFontMetricsF(View()->cellFont(v.item)).horizontalAdvance(text);
             EXPECT_GE(qRound(caret * dpr), ink.right) << where;
           }
         }
-        cell->setText(QString());
       }
     }
   }
@@ -151,11 +176,14 @@ TEST_F(CellTextTest, TheGridKeepsItsPlacesAndTheWindowItsSize) {
   for (const QFont& font : FontsToTry()) {
     window->setFont(font);
     EXPECT_EQ(window->centralWidget()->size(), QSize(632, 434));
-    EXPECT_EQ(Cell(0, ItemKind::Price)->geometry(), QRect(20, 3, 30, 20));
-    EXPECT_EQ(Cell(0, ItemKind::ST)->geometry(), QRect(54, 3, 20, 20));
-    EXPECT_EQ(Cell(70, ItemKind::FirstSP)->geometry(), QRect(544, 213, 30, 20));
-    // The week cells keep the window's font as it is.
+    EXPECT_EQ(CellRect(0, ItemKind::Price), QRect(20, 3, 30, 20));
+    EXPECT_EQ(CellRect(0, ItemKind::ST), QRect(54, 3, 20, 20));
+    EXPECT_EQ(CellRect(70, ItemKind::FirstSP), QRect(544, 213, 30, 20));
+    // The week cells keep the window's font as it is; the editor takes the
+    // font of the cell it stands on.
+    EXPECT_EQ(View()->cellFont(ItemKind::Debut), window->font());
     EXPECT_EQ(Cell(0, ItemKind::Debut)->font(), window->font());
+    EXPECT_EQ(Cell(0, ItemKind::Price)->font(), View()->cellFont(ItemKind::Price));
   }
 }
 
@@ -163,27 +191,38 @@ TEST_F(CellTextTest, WeekCellsShowTheirTextFromTheStartAndTheWholeTextAsATip) {
   Start();
   const Bytes april = "\x82\x53\x8C\x8E\x82\x50\x8F\x54";  // ４月１週
   window->writeItem(3, ItemKind::Debut, april);
-  ItemCell* debut = Cell(3, ItemKind::Debut);
-  EXPECT_EQ(debut->cursorPosition(), 0);
   QTextDocument tip;
-  tip.setHtml(debut->toolTip());
+  // The tip shows where the pointer rests on the painted cell.
+  const QPoint inside = SheetView::CellRect(3, ItemKind::Debut).center();
+  QHelpEvent help(QEvent::ToolTip, inside, View()->mapToGlobal(inside));
+  QApplication::sendEvent(View(), &help);
+  EXPECT_TRUE(QToolTip::isVisible());
+  tip.setHtml(QToolTip::text());
   EXPECT_EQ(tip.toPlainText(), QStringLiteral("４月１週"));
+  QToolTip::hideText();
 
-  // Typed text: the tip follows, and leaving the cell shows it from the start.
-  ItemCell* firstSp = Cell(3, ItemKind::FirstSP);
-  firstSp->setFocus();
+  // Typed text: the editor's tip follows, and the text shows from its start
+  // once the editor has moved on, as the first four characters only.
+  CellEditor* firstSp = Cell(3, ItemKind::FirstSP);
   TypeText(firstSp, QStringLiteral("<b>1 2"));
   EXPECT_EQ(firstSp->cursorPosition(), 6);
-  QTest::keyClick(firstSp, Qt::Key_Tab);
-  EXPECT_NE(QApplication::focusWidget(), firstSp);
-  EXPECT_EQ(firstSp->cursorPosition(), 0);
-  // Markup in a cell is shown as typed, blanks included.
   tip.setHtml(firstSp->toolTip());
-  EXPECT_EQ(tip.toPlainText(), QStringLiteral("<b>1 2"));
+  EXPECT_EQ(tip.toPlainText(), QStringLiteral("<b>1 2"));  // markup as typed, blanks included
+  const QImage typed = GrabCell(3, ItemKind::FirstSP);
+  QTest::keyClick(firstSp, Qt::Key_Tab);
+  EXPECT_EQ(View()->current(), (CellPosition{4, ItemKind::Price}));
+  const QImage left = GrabCell(3, ItemKind::FirstSP);
+  window->writeItem(3, ItemKind::FirstSP, "<b>1");
+  EXPECT_EQ(left, GrabCell(3, ItemKind::FirstSP));
+  EXPECT_NE(left, typed);  // the editor had scrolled to the caret
+  tip.setHtml(View()->toolTip(3, ItemKind::FirstSP));
+  EXPECT_EQ(tip.toPlainText(), QStringLiteral("<b>1"));
 
-  // An emptied cell has no tip.
+  // An emptied cell, and a price, have no tip.
   window->writeItem(3, ItemKind::Debut, "");
-  EXPECT_TRUE(debut->toolTip().isEmpty());
+  EXPECT_TRUE(View()->toolTip(3, ItemKind::Debut).isEmpty());
+  window->writeItem(3, ItemKind::Price, "1234");
+  EXPECT_TRUE(View()->toolTip(3, ItemKind::Price).isEmpty());
 }
 
 struct ContrastCase {
@@ -233,36 +272,43 @@ TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
                {"navy", RgbColor(0, 0, 128), Qt::white}};
   window->writeItem(0, ItemKind::Price, "8888");
   window->writeItem(1, ItemKind::Price, "1");
-  ItemCell* best = Cell(0, ItemKind::Price);
-  ItemCell* other = Cell(1, ItemKind::Price);
+  auto colour = [&](QPalette::ColorRole role, int row) { return View()->cellPalette(row, ItemKind::Price).color(role); };
+  // The contents rectangle of a price cell, in its own coordinates.
+  View()->setCurrent({2, ItemKind::Price});
+  const QRect inside = ContentsRect(Editor());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     settings.Color = c.color;
     window->applySettings(settings);
-    EXPECT_EQ(best->palette().color(QPalette::Base), ToQColor(c.color, window->palette()));
-    EXPECT_EQ(best->palette().color(QPalette::Text), c.text);
-    // The digits really are drawn in that colour: inside the frame, pixels
-    // near the text colour (anti-aliased edges aside).
-    const QImage shown = Grab(best);
-    const qreal dpr = shown.devicePixelRatio();
-    const QRect inside = ContentsRect(best);
-    int textPixels = 0;
-    for (int y = int(inside.top() * dpr); y < int((inside.bottom() + 1) * dpr); ++y)
-      for (int x = int(inside.left() * dpr); x < int((inside.right() + 1) * dpr); ++x) {
-        const QColor p = shown.pixelColor(x, y);
-        const int distance = std::max({std::abs(p.red() - c.text.red()), std::abs(p.green() - c.text.green()),
-                                       std::abs(p.blue() - c.text.blue())});
-        if (distance < 100) ++textPixels;
-      }
-    EXPECT_GT(textPixels, 20 * dpr * dpr) << c.text.name().toStdString();
+    EXPECT_EQ(colour(QPalette::Base, 0), ToQColor(c.color, window->palette()));
+    EXPECT_EQ(colour(QPalette::Text, 0), c.text);
+    // The digits really are drawn in that colour, painted and in the editor
+    // standing on the cell: inside the frame, pixels near the text colour
+    // (anti-aliased edges aside).
+    View()->setCurrent({2, ItemKind::Price});
+    const QImage painted = GrabCell(0, ItemKind::Price);
+    View()->setCurrent({0, ItemKind::Price});
+    for (const QImage& shown : {painted, GrabCell(0, ItemKind::Price)}) {
+      const qreal dpr = shown.devicePixelRatio();
+      int textPixels = 0;
+      for (int y = int(inside.top() * dpr); y < int((inside.bottom() + 1) * dpr); ++y)
+        for (int x = int(inside.left() * dpr); x < int((inside.right() + 1) * dpr); ++x) {
+          const QColor p = shown.pixelColor(x, y);
+          const int distance = std::max({std::abs(p.red() - c.text.red()), std::abs(p.green() - c.text.green()),
+                                         std::abs(p.blue() - c.text.blue())});
+          if (distance < 100) ++textPixels;
+        }
+      EXPECT_GT(textPixels, 20 * dpr * dpr) << c.text.name().toStdString() << ", dpr " << dpr;
+    }
     // A cell that is not highlighted keeps the normal colours.
-    EXPECT_EQ(other->palette().color(QPalette::Text), window->palette().color(QPalette::Text));
+    EXPECT_EQ(colour(QPalette::Text, 1), window->palette().color(QPalette::Text));
   }
   // Highlighting off: normal colours again; the stored colour is unchanged.
   settings.ExecuteHighlight = false;
   window->applySettings(settings);
-  EXPECT_EQ(best->palette().color(QPalette::Text), window->palette().color(QPalette::Text));
-  EXPECT_EQ(best->palette().color(QPalette::Base), window->palette().color(QPalette::Base));
+  EXPECT_EQ(colour(QPalette::Text, 0), window->palette().color(QPalette::Text));
+  EXPECT_EQ(colour(QPalette::Base, 0), window->palette().color(QPalette::Base));
+  EXPECT_EQ(Editor()->palette().color(QPalette::Base), window->palette().color(QPalette::Base));
   EXPECT_EQ(window->settings().Color, RgbColor(0, 0, 128));
 }
 

@@ -133,7 +133,7 @@ TEST_P(ShiftJisNameTest, RecentEntryIsKeptInThePreferenceFileAndOpensTheExactFil
     run.recentFileActions()[0]->trigger();
     EXPECT_EQ(Errors(), QStringList{});
     EXPECT_EQ(run.sheet().FileName(), path);
-    EXPECT_EQ(run.cell(1, ItemKind::Price)->text(), QStringLiteral("110"));
+    EXPECT_EQ(run.sheetView()->text(1, ItemKind::Price), QStringLiteral("110"));
     run.FormDestroy();
   }
   FilePreferences backend(preferenceFile);

@@ -87,7 +87,7 @@ TEST_F(MainWindowDropTest, ADropOverACellOpensTheFileAndLeavesTheCellAlone) {
   // would otherwise take.
   auto data = Urls({FileUrl(good)});
   data->setText(QString::fromStdString(good));
-  ItemCell* cell = Cell(30, ItemKind::Debut);
+  CellEditor* cell = Cell(30, ItemKind::Debut);
   ASSERT_TRUE(Drop(*data, cell));
   EXPECT_EQ(Sheet().FileName(), good);
   EXPECT_TRUE(cell->text().isEmpty());

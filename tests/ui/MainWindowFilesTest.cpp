@@ -243,7 +243,7 @@ TEST_F(MainWindowFilesTest, CommandLineWithAMissingFileOrANonResultFileOpensAnEm
   ASSERT_EQ(notices.size(), 1);
   EXPECT_EQ(notices[0].text, QStringLiteral("名前替えデータではありません"));
   EXPECT_EQ(second->windowTitle(), QStringLiteral("Kanaroll"));
-  EXPECT_TRUE(second->cell(0, ItemKind::Price)->text().isEmpty());
+  EXPECT_TRUE(second->sheetView()->text(0, ItemKind::Price).isEmpty());
   ASSERT_EQ(second->recentFileActions().size(), 1);
   EXPECT_EQ(second->recentFileActions()[0]->text(), QString::fromStdString(plain));
   second->show();

@@ -13,7 +13,7 @@
 #include "files/ResultFormat.h"
 #include "settings/MemoryPreferences.h"
 #include "tests/ui/GuiTestSupport.h"
-#include "ui/ItemCell.h"
+#include "ui/SheetView.h"
 #include "ui/MainWindow.h"
 #include "ui/QtDocumentFiles.h"
 #include "ui/Prompts.h"
@@ -44,7 +44,31 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   }
 
-  ItemCell* Cell(int row, ItemKind item) const { return window->cell(row, item); }
+  // The sheet as a player meets it: the painted grid and its one editor.
+  SheetView* View() const { return window->sheetView(); }
+  CellEditor* Editor() const { return View()->editor(); }
+  // Puts the editor on a cell and the focus into it, as a click behind the
+  // cell's text does (the caret at the end), and returns the editor, which
+  // then stands for that cell. An editor on that cell already stays as it is.
+  CellEditor* Cell(int row, ItemKind item) const {
+    if (!(View()->current() == CellPosition{row, item})) {
+      View()->setCurrent({row, item});
+      Editor()->end(false);
+    }
+    Editor()->setFocus(Qt::MouseFocusReason);
+    return Editor();
+  }
+  // What a cell shows, whether the editor is on it or not.
+  QString CellText(int row, ItemKind item) const { return View()->text(row, item); }
+  // A cell's place in the window's client area.
+  QRect CellRect(int row, ItemKind item) const {
+    return SheetView::CellRect(row, item).translated(View()->mapTo(window->centralWidget(), QPoint()));
+  }
+  // Clicks into a cell, `offset` from its left edge, as the player does.
+  void ClickCell(int row, ItemKind item, int offset = 5) const {
+    const QRect rect = SheetView::CellRect(row, item);
+    QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(rect.left() + offset, rect.center().y()));
+  }
   ResultSheet& Sheet() { return window->sheet(); }
 
   QString PathOf(const QString& name) const { return dir.filePath(name); }

@@ -1,5 +1,7 @@
 // The main window: layout, tab order, typing into cells with the key filter
 // and the byte limits, the live averages and colours, menus and the copy.
+#include <QAccessible>
+#include <algorithm>
 #include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
@@ -93,46 +95,65 @@ TEST_F(MainWindowTest, GridFollowsItsGeometry) {
                       {59, 294, 402, "モ"}, {60, 438, 3, "ヤ"}, {70, 438, 213, "ヴ"}};
   const int offsets[] = {14, 48, 72, 106};
   const int widths[] = {30, 20, 30, 30};
-  const char* names[] = {"PriceEdits", "StEdits", "DebutEdits", "FirstSpEdits"};
+  Start();
   for (const auto& r : rows) {
     SCOPED_TRACE(r.row);
     for (ItemKind item : kAllItems) {
       const auto i = static_cast<int>(item);
-      ItemCell* cell = Cell(r.row, item);
-      EXPECT_EQ(cell->geometry(), QRect(r.left + offsets[i], r.top, widths[i], 20));
-      EXPECT_EQ(cell->objectName(), QStringLiteral("%1[%2]").arg(QLatin1String(names[i])).arg(r.row));
-      EXPECT_EQ(window->findChild<ItemCell*>(cell->objectName()), cell);
+      const QRect expected(r.left + offsets[i], r.top, widths[i], 20);
+      EXPECT_EQ(CellRect(r.row, item), expected);
+      // The editor stands exactly on the cell it edits, and a click
+      // anywhere in the cell reaches that cell.
+      EXPECT_EQ(Cell(r.row, item)->geometry().translated(View()->pos()), expected);
+      for (const QPoint& p : {expected.topLeft(), expected.bottomRight(), expected.center()})
+        EXPECT_EQ(View()->cellAt(p - View()->pos()), (CellPosition{r.row, item}));
     }
-    QLabel* label = window->letterLabel(r.row);
-    EXPECT_EQ(label->pos(), QPoint(r.left, r.top + 3));
-    EXPECT_EQ(label->text(), QString::fromUtf8(r.letter));
-    EXPECT_EQ(label->objectName(), QStringLiteral("LetterLabels[%1]").arg(r.row));
+    // The letter stands in front of the price cell, three pixels down.
+    EXPECT_EQ(SheetView::LetterArea(r.row).topLeft(), QPoint(r.left, r.top + 3));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(View());
+    ASSERT_NE(table->tableInterface(), nullptr);
+    EXPECT_EQ(table->tableInterface()->rowDescription(r.row), QString::fromUtf8(r.letter));
   }
+  // Between and beside the cells there is no cell.
+  for (const QPoint& p : {QPoint(6, 10), QPoint(52, 10), QPoint(600, 10), QPoint(10, 428)})
+    EXPECT_FALSE(View()->cellAt(p).has_value()) << p.x() << "," << p.y();
 }
 
 TEST_F(MainWindowTest, TabRunsThroughTheButtonsThenRowByRowAndWraps) {
   Start();
-  // The focus chain, whatever is enabled: buttons, then each row's cells.
-  QList<QWidget*> expected{window->copyButton(), window->commonPartButton(), window->macroButton()};
+  // Forward from the copy button: the other two buttons, every cell row by
+  // row, then the copy button again.
+  QList<QString> expected{"cmbClip", "Button1", "btnMacro"};
   for (int row = 0; row < kRowCount; ++row)
-    for (ItemKind item : kAllItems) expected << Cell(row, item);
-  QList<QWidget*> chain;
-  QWidget* w = window->copyButton();
-  do {
-    if (w->focusPolicy() & Qt::TabFocus) chain << w;
-    w = w->nextInFocusChain();
-  } while (w != window->copyButton());
-  EXPECT_EQ(chain, expected);
+    for (ItemKind item : kAllItems) expected << QStringLiteral("%1/%2").arg(row).arg(static_cast<int>(item));
+  expected << "cmbClip";
+  auto where = [&] {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != Editor()) return focus ? focus->objectName() : QStringLiteral("<none>");
+    return QStringLiteral("%1/%2").arg(View()->current().row).arg(static_cast<int>(View()->current().item));
+  };
+  window->copyButton()->setFocus();
+  QList<QString> forward{where()};
+  for (qsizetype i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    forward << where();
+  }
+  EXPECT_EQ(forward, expected);
+  // Keys moving in by Tab select the cell's text, as in any entry field.
+  window->writeItem(0, ItemKind::Price, "120");
+  window->macroButton()->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(Editor()->selectedText(), QStringLiteral("120"));
 
-  // Keys: row 0's first-SP cell to row 1's price cell; the last cell wraps.
-  Cell(0, ItemKind::FirstSP)->setFocus();
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), Cell(1, ItemKind::Price));
-  Cell(70, ItemKind::FirstSP)->setFocus();
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), window->copyButton());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget(), Cell(70, ItemKind::FirstSP));
+  // Backwards the same way round.
+  window->copyButton()->setFocus();
+  QList<QString> backward{where()};
+  for (qsizetype i = 1; i < expected.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    backward << where();
+  }
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(backward, expected);
 }
 
 TEST_F(MainWindowTest, TypedPricesUpdateTheAverageAndTheHighlighting) {
@@ -220,7 +241,7 @@ TEST_F(MainWindowTest, PriceKeyFilterLetsDigitsAndSignsThrough) {
       {"full stop", typed("."), false}, {"full-width 5", typed(QStringLiteral("５")), false},
       {"katakana", typed(QStringLiteral("ア")), false},
   };
-  ItemCell* price = Cell(0, ItemKind::Price);
+  CellEditor* price = Cell(0, ItemKind::Price);
   for (const auto& k : keys) {
     SCOPED_TRACE(k.name);
     price->clear();
@@ -242,7 +263,7 @@ TEST_F(MainWindowTest, PriceKeyFilterLetsDigitsAndSignsThrough) {
 
 TEST_F(MainWindowTest, EditingShortcutsWorkInPriceCellsAndPastedTextIsNotKeyFiltered) {
   Start();
-  ItemCell* price = Cell(0, ItemKind::Price);
+  CellEditor* price = Cell(0, ItemKind::Price);
   price->setFocus();
   TypeText(price, QStringLiteral("12"));
   QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
@@ -285,7 +306,7 @@ TEST_F(MainWindowTest, LongPastesAreCutAtTheByteLimit) {
   Start();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ItemCell* cell = Cell(1, c.item);
+    CellEditor* cell = Cell(1, c.item);
     cell->setFocus();
     cell->selectAll();
     if (c.before.isEmpty())
@@ -336,7 +357,7 @@ TEST_F(MainWindowTest, TypedLengthLimitsCountShiftJisBytes) {
 
 TEST_F(MainWindowTest, CharactersShiftJisCannotHoldAreRefusedAndJisFormsStoredAsWindowsForms) {
   Start();
-  ItemCell* debut = Cell(0, ItemKind::Debut);
+  CellEditor* debut = Cell(0, ItemKind::Debut);
   TypeText(debut, QStringLiteral("한"));
   CommitText(debut, QStringLiteral("😀"));
   QGuiApplication::clipboard()->setText(QStringLiteral("é"));
@@ -355,7 +376,7 @@ TEST_F(MainWindowTest, CharactersShiftJisCannotHoldAreRefusedAndJisFormsStoredAs
 TEST_F(MainWindowTest, AnOverLongLoadedTextMayBeShortenedButNotLengthened) {
   Start();
   window->writeItem(0, ItemKind::Price, "123456");
-  ItemCell* price = Cell(0, ItemKind::Price);
+  CellEditor* price = Cell(0, ItemKind::Price);
   EXPECT_EQ(price->text(), QStringLiteral("123456"));
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "123456");
   price->setFocus();
@@ -384,7 +405,7 @@ TEST_F(MainWindowTest, InvalidShiftJisStaysByteForByteUntilTheCellIsEdited) {
   const Bytes invalid = "A\x81\x20\xFF";
   ASSERT_FALSE(IsValidCp932(invalid));
   window->writeItem(0, ItemKind::Debut, invalid);
-  ItemCell* debut = Cell(0, ItemKind::Debut);
+  CellEditor* debut = Cell(0, ItemKind::Debut);
   EXPECT_EQ(debut->text(), FromCp932(invalid));
   EXPECT_NE(debut->text(), QStringLiteral("A B"));
   EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), invalid);
@@ -448,6 +469,9 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
       {"Save1", "保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), true},
       {"SaveAs1", "名前を付けて保存(&A)...", QKeySequence(), true},
       {"Exit1", "終了(&X)", QKeySequence(), true},
+      // Nothing to undo or redo yet.
+      {"mnuUndo", "元に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z), false},
+      {"mnuRedo", "やり直し(&R)", QKeySequence(Qt::CTRL | Qt::Key_Y), false},
       {"mnuKekkacopy", "クリップボードに結果をコピー(&C)", QKeySequence(Qt::Key_F7), true},
       {"N2", "共通部分入力・表示(&K)...", QKeySequence(Qt::Key_F3), true},
       {"N5", "マクロ互換モード(&M)...", QKeySequence(Qt::Key_F9), true},
@@ -475,7 +499,9 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
   QStringList edit;
   for (QAction* a : window->menuAction(QStringLiteral("mnuEdit"))->menu()->actions())
     edit << a->objectName();
-  EXPECT_EQ(edit, (QStringList{"mnuKekkacopy", "N3", "N2", "N5"}));
+  EXPECT_EQ(edit, (QStringList{"mnuUndo", "mnuRedo", "N6", "mnuKekkacopy", "N3", "N2", "N5"}));
+  EXPECT_EQ(window->menuAction(QStringLiteral("mnuRedo"))->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
 }
 
 TEST_F(MainWindowTest, CopyPutsUnicodeTextAndTheShiftJisBytesOnTheClipboard) {
@@ -581,8 +607,9 @@ TEST_F(MainWindowTest, WindowShortcutsWinOverCellKeyBindings) {
 
 TEST_F(MainWindowTest, PushedTextShowsFromItsStart) {
   Start();
+  CellEditor* debut = Cell(0, ItemKind::Debut);
   window->writeItem(0, ItemKind::Debut, "\x82\x53\x8C\x8E\x82\x50\x8F\x54");  // ４月１週
-  EXPECT_EQ(Cell(0, ItemKind::Debut)->cursorPosition(), 0);
+  EXPECT_EQ(debut->cursorPosition(), 0);
 }
 
 TEST_F(MainWindowTest, F9WalksTheSheetThroughInputBoxes) {

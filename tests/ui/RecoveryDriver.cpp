@@ -28,7 +28,7 @@
 #include "tests/ui/GuiTestSupport.h"
 #include "tests/ui/RecoveryTyping.h"
 #include "ui/Application.h"
-#include "ui/ItemCell.h"
+#include "ui/SheetView.h"
 #include "ui/MainWindow.h"
 #include "ui/RecoveryKeeper.h"
 
@@ -88,7 +88,8 @@ int TypeAndWait(Application& app) {
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 3;
   for (const TypedValue& value : kTypedValues) {
-    ItemCell* cell = window.cell(value.row, value.item);
+    window.sheetView()->setCurrent({value.row, value.item});
+    CellEditor* cell = window.sheetView()->editor();
     cell->setFocus();
     cell->selectAll();
     TypeText(cell, QString::fromUtf16(value.text));
@@ -115,7 +116,7 @@ void Report(MainWindow& window) {
     for (ItemKind item : kAllItems) {
       const std::string key = std::to_string(row) + ":" + std::to_string(static_cast<int>(item));
       Line(("cell " + key).c_str(), window.sheet().Item(row, item));
-      Line(("shown " + key).c_str(), window.cell(row, item)->text().toStdString());
+      Line(("shown " + key).c_str(), window.sheetView()->text(row, item).toStdString());
     }
   }
   Line("common", window.sheet().CommonPart());

@@ -1,6 +1,8 @@
-#include "ui/ItemCell.h"
+#include "ui/CellEditor.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QFontInfo>
@@ -39,10 +41,10 @@ QString WithoutMarks(const QString& text) {
   return out;
 }
 
-// Hands each edit of the cell to ItemCell::acceptsText().
+// Hands each edit of the cell to CellEditor::acceptsText().
 class CellValidator : public QValidator {
  public:
-  explicit CellValidator(ItemCell* cell) : QValidator(cell), cell_(cell) {}
+  explicit CellValidator(CellEditor* cell) : QValidator(cell), cell_(cell) {}
   State validate(QString& input, int& pos) const override {
     input = ToWindowsForms(input);  // one for one: the cursor stays valid
     if (cell_->acceptsText(input)) return Acceptable;
@@ -51,7 +53,7 @@ class CellValidator : public QValidator {
   void fixup(QString& input) const override { input = ToWindowsForms(input); }
 
  private:
-  ItemCell* cell_;
+  CellEditor* cell_;
 };
 
 bool PassesKeyFilter(const QString& text) {
@@ -102,30 +104,58 @@ bool IsEditingShortcut(QKeyEvent* event) {
   return false;
 }
 
-}  // namespace
-
-ItemCell::ItemCell(int row, ItemKind item, QWidget* parent)
-    : QLineEdit(parent), row_(row), item_(item) {
-  setValidator(new CellValidator(this));
-  setTextMargins(kCellTextMargins);
-  setAccessibleName(FromCp932(LetterOf(row)) + QLatin1Char(' ') +
-                    QString::fromUtf8(ItemName(item).data(), static_cast<qsizetype>(ItemName(item).size())));
-  connect(this, &QLineEdit::textEdited, this, &ItemCell::onTextEdited);
-  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { accepted_ = text; });
-  if (isWeek()) {
-    // The whole text, however narrow the cell; shown as typed (markup and
-    // blanks included).
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-      setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap));
-    });
-  }
+bool IsHistoryKey(QKeyEvent* event) {
+  return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
 }
 
-QFont ItemCell::fittingFont(const QFont& font) const {
-  if (item_ != ItemKind::Price && item_ != ItemKind::ST) return font;
+QString AccessibleNameOf(int row, ItemKind item) {
+  const std::string_view name = ItemName(item);
+  return FromCp932(LetterOf(row)) + QLatin1Char(' ') +
+         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+}  // namespace
+
+CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
+  setValidator(new CellValidator(this));
+  setTextMargins(kCellTextMargins);
+  setAccessibleName(AccessibleNameOf(row_, item_));
+  connect(this, &QLineEdit::textEdited, this, &CellEditor::onTextEdited);
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+    accepted_ = text;
+    // The whole text of a week, however narrow the cell; shown as typed
+    // (markup and blanks included).
+    setToolTip(!isWeek() || text.isEmpty() ? QString()
+                                           : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap));
+  });
+}
+
+void CellEditor::setCell(int row, ItemKind item, const Bytes& bytes, std::size_t givenLength) {
+  const bool moved = row != row_ || item != item_;
+  row_ = row;
+  item_ = item;
+  if (moved) setAccessibleName(AccessibleNameOf(row, item));
+  bytes_ = bytes;
+  givenLength_ = givenLength;
+  const QString text = FromCp932(bytes_);
+  marks_ = CountMarks(text);
+  showTextFromStart(text);
+}
+
+void CellEditor::showTextFromStart(const QString& text) {
+  // setText also starts the line edit's own undo afresh: it never reaches
+  // back into another cell's text.
+  setText(text);
+  // A text longer than the narrow cell shows from its start, not its end.
+  setCursorPosition(0);
+}
+
+QFont CellEditor::fittingFont(const QFont& font, ItemKind item, int width) const {
+  if (item != ItemKind::Price && item != ItemKind::ST) return font;
   // The room the text is laid out in, as QLineEdit::paintEvent works it out.
   QStyleOptionFrame option;
   initStyleOption(&option);
+  option.rect.setWidth(width);
   const int room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
                        .marginsRemoved(textMargins())
                        .width() -
@@ -136,25 +166,23 @@ QFont ItemCell::fittingFont(const QFont& font) const {
     candidate.setPixelSize(size);
     for (qreal closer : {0.0, 0.5, 1.0}) {
       candidate.setLetterSpacing(QFont::AbsoluteSpacing, -closer);
-      if (WidestValueWidth(candidate, lengthLimit()) <= room && CursorClearOfInk(candidate, closer))
+      if (WidestValueWidth(candidate, TypedLengthLimit(item)) <= room && CursorClearOfInk(candidate, closer))
         return size == largest && closer == 0 ? font : candidate;
     }
   }
   return candidate;  // the smallest tried: as much as can be shown
 }
 
-void ItemCell::showBytes(const Bytes& bytes) {
+void CellEditor::showBytes(const Bytes& bytes) {
   if (bytes == bytes_) return;
   bytes_ = bytes;
   givenLength_ = bytes_.size();
   const QString text = FromCp932(bytes_);
   marks_ = CountMarks(text);
-  setText(text);
-  // A text longer than the narrow cell shows from its start, not its end.
-  setCursorPosition(0);
+  showTextFromStart(text);
 }
 
-bool ItemCell::acceptsText(const QString& text) const {
+bool CellEditor::acceptsText(const QString& text) const {
   if (CountMarks(text) > marks_) return false;
   const auto bytes = ToCp932(WithoutMarks(text));
   if (!bytes) return false;
@@ -162,7 +190,7 @@ bool ItemCell::acceptsText(const QString& text) const {
   return length <= static_cast<std::size_t>(lengthLimit()) || length <= givenLength_;
 }
 
-bool ItemCell::cutToLimit(QString& input, int& pos) const {
+bool CellEditor::cutToLimit(QString& input, int& pos) const {
   // The inserted run: what stands between the part before the change and
   // the part after it, both as in the text shown before the change (the
   // line edit holds the changed text while it asks the validator).
@@ -194,7 +222,7 @@ bool ItemCell::cutToLimit(QString& input, int& pos) const {
   return false;
 }
 
-void ItemCell::onTextEdited(const QString& text) {
+void CellEditor::onTextEdited(const QString& text) {
   const QString storable = WithoutMarks(text);
   const auto bytes = ToCp932(storable);
   if (!bytes) {  // cannot happen after validation; keep the stored bytes
@@ -210,14 +238,25 @@ void ItemCell::onTextEdited(const QString& text) {
     setCursorPosition(cursor);
   }
   marks_ = CountMarks(this->text());
-  emit edited(this, bytes_);
+  emit edited(row_, item_, bytes_, pendingKind_);
 }
 
-bool ItemCell::event(QEvent* event) {
+bool CellEditor::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
-    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-    for (const QAction* action : window()->findChildren<QAction*>()) {
-      if (action->isEnabled() && action->shortcut() == pressed) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Undo and redo are the sheet's, never the line edit's.
+    if (IsHistoryKey(key)) {
+      event->ignore();
+      return true;
+    }
+    // Only keys with a modifier, and keys that type nothing (F-keys), can be
+    // the window's short-cuts; plain typing never looks for them.
+    const bool maybeShortcut =
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+        key->text().isEmpty();
+    const QKeySequence pressed(key->keyCombination());
+    if (maybeShortcut) for (const QAction* action : window()->findChildren<QAction*>()) {
+      if (action->isEnabled() && action->shortcuts().contains(pressed)) {
         event->ignore();  // not ours: the short-cut map takes the key
         return true;
       }
@@ -226,7 +265,13 @@ bool ItemCell::event(QEvent* event) {
   return QLineEdit::event(event);
 }
 
-void ItemCell::keyPressEvent(QKeyEvent* event) {
+void CellEditor::keyPressEvent(QKeyEvent* event) {
+  // With nothing to undo or redo the window's entries are off: the key does
+  // nothing here either.
+  if (IsHistoryKey(event)) {
+    event->accept();
+    return;
+  }
   if (item_ == ItemKind::Price && !IsEditingShortcut(event) &&
       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
     const QString text = event->text();
@@ -240,10 +285,14 @@ void ItemCell::keyPressEvent(QKeyEvent* event) {
       return;
     }
   }
+  pendingKind_ = event->matches(QKeySequence::Paste) ? EditKind::Paste
+                 : IsEditingShortcut(event)           ? EditKind::Other
+                                                      : EditKind::Typing;
   QLineEdit::keyPressEvent(event);
+  pendingKind_ = EditKind::Other;
 }
 
-void ItemCell::focusOutEvent(QFocusEvent* event) {
+void CellEditor::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   // Leaving a week cell shows its text from the start again; a menu or
   // another window taking the focus for a while does not count.
@@ -252,7 +301,7 @@ void ItemCell::focusOutEvent(QFocusEvent* event) {
     setCursorPosition(0);
 }
 
-void ItemCell::dragEnterEvent(QDragEnterEvent* event) {
+void CellEditor::dragEnterEvent(QDragEnterEvent* event) {
   // Files (a file manager's drag also carries their paths as text) are for
   // the window; ignored here, the drag goes on to it.
   if (event->mimeData()->hasUrls()) {
@@ -262,7 +311,7 @@ void ItemCell::dragEnterEvent(QDragEnterEvent* event) {
   QLineEdit::dragEnterEvent(event);
 }
 
-void ItemCell::inputMethodEvent(QInputMethodEvent* event) {
+void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
   if (item_ == ItemKind::Price && !event->commitString().isEmpty() &&
       !PassesKeyFilter(event->commitString())) {
     // Keep the composition going but discard the refused commit.
@@ -271,7 +320,32 @@ void ItemCell::inputMethodEvent(QInputMethodEvent* event) {
     event->accept();
     return;
   }
+  pendingKind_ = EditKind::Typing;
   QLineEdit::inputMethodEvent(event);
+  pendingKind_ = EditKind::Other;
+}
+
+void CellEditor::setHistoryActions(QAction* undo, QAction* redo) {
+  undo_ = undo;
+  redo_ = redo;
+}
+
+void CellEditor::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // The line edit's own undo and redo lead the menu; the sheet's take their
+  // places (with the window's enabled state and short-cuts).
+  const QList<QAction*> actions = menu->actions();
+  if (!isReadOnly() && actions.size() >= 2) {
+    const std::pair<QAction*, QAction*> swaps[] = {{actions[0], undo_}, {actions[1], redo_}};
+    for (const auto& [own, sheets] : swaps) {
+      if (sheets) menu->insertAction(own, sheets);
+      menu->removeAction(own);
+      own->deleteLater();
+    }
+  }
+  menu->popup(event->globalPos());
+  event->accept();
 }
 
 }  // namespace kr::ui

@@ -1,0 +1,518 @@
+#include "ui/SheetView.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolTip>
+#include <map>
+
+#include "ui/ColorValues.h"
+#include "ui/Cp932.h"
+
+namespace kr::ui {
+
+namespace {
+
+// Row r stands in screen column r / 20 at place r % 20; each cell keeps its
+// offset from the column's left edge and its width.
+constexpr int kRowsPerColumn = 20;
+constexpr int kCellHeight = 20;
+constexpr int kColumnWidth = 144;
+constexpr int kRowPitch = 21;
+constexpr QPoint kFirstRow{6, 3};
+struct CellPlace {
+  int offset;
+  int width;
+};
+constexpr std::array<CellPlace, kItemCount> kCellPlaces{{{14, 30}, {48, 20}, {72, 30}, {106, 30}}};
+constexpr int kLetterDrop = 3;  // the letter stands this much below the cells' top
+
+QPoint RowOrigin(int row) {
+  const int column = row / kRowsPerColumn;
+  return kFirstRow + QPoint(kColumnWidth * column, kRowPitch * (row - kRowsPerColumn * column));
+}
+
+// The cell after (or before) one in the tab order: row by row, each row's
+// cells from left to right; nullopt past either end.
+std::optional<CellPosition> Neighbour(CellPosition cell, bool next) {
+  int index = cell.row * kItemCount + static_cast<int>(cell.item) + (next ? 1 : -1);
+  if (index < 0 || index >= kRowCount * kItemCount) return std::nullopt;
+  return CellPosition{index / kItemCount, static_cast<ItemKind>(index % kItemCount)};
+}
+
+QString CellName(int row, ItemKind item) {
+  const std::string_view name = ItemName(item);
+  return FromCp932(LetterOf(row)) + QLatin1Char(' ') +
+         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// --- what screen readers see ---------------------------------------------------
+
+class SheetAccessible;
+
+// One cell of the table: named by its letter and column, its text as value.
+class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+ public:
+  CellAccessible(SheetView* view, CellPosition cell) : view_(view), cell_(cell) {}
+
+  bool isValid() const override { return !view_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text kind) const override {
+    if (!view_) return QString();
+    switch (kind) {
+      case QAccessible::Name:
+        return CellName(cell_.row, cell_.item);
+      case QAccessible::Value:
+        return view_->text(cell_.row, cell_.item);
+      default:
+        return QString();
+    }
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!view_) return QRect();
+    const QRect local = SheetView::CellRect(cell_.row, cell_.item);
+    return QRect(view_->mapToGlobal(local.topLeft()), local.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.editable = true;
+    state.focusable = true;
+    if (view_ && view_->current() == cell_) state.focused = view_->editor()->hasFocus();
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
+    return nullptr;
+  }
+
+  // QAccessibleTableCellInterface
+  bool isSelected() const override { return false; }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return static_cast<int>(cell_.item); }
+  int rowIndex() const override { return cell_.row; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return parent(); }
+
+ private:
+  QPointer<SheetView> view_;
+  CellPosition cell_;
+};
+
+// The grid as a table of 71 rows (the letters) and four columns (the items).
+class SheetAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+ public:
+  explicit SheetAccessible(SheetView* view) : QAccessibleWidget(view, QAccessible::Table) {}
+  ~SheetAccessible() override {
+    for (const auto& [index, id] : cells_) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  SheetView* view() const { return static_cast<SheetView*>(widget()); }
+
+  int childCount() const override { return kRowCount * kItemCount; }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return cellAt(index / kItemCount, index % kItemCount);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
+    return cell ? cell->rowIndex() * kItemCount + cell->columnIndex() : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const auto cell = view()->cellAt(view()->mapFromGlobal(QPoint(x, y)));
+    return cell ? cellAt(cell->row, static_cast<int>(cell->item)) : nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    if (!view()->editor()->hasFocus()) return nullptr;
+    const CellPosition current = view()->current();
+    return cellAt(current.row, static_cast<int>(current.item));
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  // QAccessibleTableInterface
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    if (!ResultSheet::ValidRow(row) || column < 0 || column >= kItemCount) return nullptr;
+    const int index = row * kItemCount + column;
+    auto found = cells_.find(index);
+    if (found == cells_.end()) {
+      auto* cell = new CellAccessible(view(), {row, static_cast<ItemKind>(column)});
+      found = cells_.emplace(index, QAccessible::registerAccessibleInterface(cell)).first;
+    }
+    return QAccessible::accessibleInterface(found->second);
+  }
+  int selectedCellCount() const override { return 0; }
+  QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+  QString columnDescription(int column) const override {
+    if (column < 0 || column >= kItemCount) return QString();
+    const std::string_view name = ItemName(static_cast<ItemKind>(column));
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  }
+  int columnCount() const override { return kItemCount; }
+  QString rowDescription(int row) const override {
+    return ResultSheet::ValidRow(row) ? FromCp932(LetterOf(row)) : QString();
+  }
+  int rowCount() const override { return kRowCount; }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return 0; }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int) const override { return false; }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+ private:
+  mutable std::map<int, QAccessible::Id> cells_;
+};
+
+QAccessibleInterface* SheetAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String(SheetView::staticMetaObject.className()) && object &&
+      object->isWidgetType())
+    return new SheetAccessible(static_cast<SheetView*>(object));
+  return nullptr;
+}
+
+// Tells a screen reader that a cell's value changed.
+void AnnounceValue(SheetView* view, int row, ItemKind item) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+  if (!table || !table->tableInterface()) return;
+  if (QAccessibleInterface* cell = table->tableInterface()->cellAt(row, static_cast<int>(item))) {
+    QAccessibleEvent event(cell, QAccessible::ValueChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+}  // namespace
+
+// --- the view ------------------------------------------------------------------
+
+SheetView::SheetView(QWidget* parent) : QWidget(parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(SheetAccessibleFactory);
+    return true;
+  }();
+  Q_UNUSED(factoryInstalled);
+  setObjectName(QStringLiteral("Sheet"));
+  setAccessibleName(QStringLiteral("結果"));
+  setFocusPolicy(Qt::NoFocus);
+  setGeometry(parent->rect());
+  lower();  // the buttons and labels beside the grid stay clickable
+
+  for (int row = 0; row < kRowCount; ++row) letters_[static_cast<std::size_t>(row)] = FromCp932(LetterOf(row));
+
+  editor_ = new CellEditor(this);
+  editor_->setObjectName(QStringLiteral("CellEditor"));
+  editor_->installEventFilter(this);
+  connect(editor_, &CellEditor::edited, this, &SheetView::onEditorEdited);
+  fitFonts();
+  setCurrent(current_);
+}
+
+SheetView::~SheetView() { editor_->removeEventFilter(this); }
+
+QRect SheetView::CellRect(int row, ItemKind item) {
+  const CellPlace& place = kCellPlaces[static_cast<std::size_t>(item)];
+  return QRect(RowOrigin(row) + QPoint(place.offset, 0), QSize(place.width, kCellHeight));
+}
+
+QRect SheetView::LetterArea(int row) {
+  return QRect(RowOrigin(row) + QPoint(0, kLetterDrop), QSize(kCellPlaces[0].offset, kCellHeight - kLetterDrop));
+}
+
+std::optional<CellPosition> SheetView::cellAt(const QPoint& point) const {
+  const int column = (point.x() - kFirstRow.x()) / kColumnWidth;
+  const int place = (point.y() - kFirstRow.y()) / kRowPitch;
+  if (point.x() < kFirstRow.x() || point.y() < kFirstRow.y() || place >= kRowsPerColumn) return std::nullopt;
+  const int row = column * kRowsPerColumn + place;
+  if (!ResultSheet::ValidRow(row)) return std::nullopt;
+  for (ItemKind item : kAllItems)
+    if (CellRect(row, item).contains(point)) return CellPosition{row, item};
+  return std::nullopt;
+}
+
+void SheetView::takeBackFromEditor() {
+  Cell& cell = at(current_.row, current_.item);
+  cell.givenLength = editor_->givenLength();
+}
+
+void SheetView::setCurrent(CellPosition cell, bool selectAll) {
+  const bool moved = !(cell == current_);
+  if (moved) {
+    takeBackFromEditor();
+    updateCell(current_.row, current_.item);  // painted again, from its start
+  }
+  current_ = cell;
+  const Cell& state = at(cell.row, cell.item);
+  editor_->setFont(cellFont(cell.item));
+  editor_->setPalette(cellPalette(cell.row, cell.item));
+  editor_->setGeometry(CellRect(cell.row, cell.item));
+  if (moved || editor_->bytes() != state.bytes) editor_->setCell(cell.row, cell.item, state.bytes, state.givenLength);
+  if (selectAll) editor_->selectAll();
+  if (moved) emit currentChanged(cell);
+}
+
+void SheetView::showBytes(int row, ItemKind item, const Bytes& bytes) {
+  Cell& cell = at(row, item);
+  if (bytes == cell.bytes) return;
+  cell.bytes = bytes;
+  cell.text = FromCp932(bytes);
+  if (current_ == CellPosition{row, item}) {
+    // The user's own edit comes back from the sheet: the editor shows it
+    // already and keeps the length it was given.
+    if (editor_->bytes() == bytes)
+      cell.givenLength = editor_->givenLength();
+    else {
+      cell.givenLength = bytes.size();
+      editor_->showBytes(bytes);
+    }
+  } else {
+    cell.givenLength = bytes.size();
+    updateCell(row, item);
+  }
+  AnnounceValue(this, row, item);
+}
+
+void SheetView::onEditorEdited(int row, ItemKind item, const Bytes& bytes, EditKind kind) {
+  emit edited(row, item, bytes, kind);
+}
+
+QString SheetView::toolTip(int row, ItemKind item) const {
+  const QString& shown = text(row, item);
+  if ((item != ItemKind::Debut && item != ItemKind::FirstSP) || shown.isEmpty()) return QString();
+  // The whole text however narrow the cell, as typed (markup and blanks
+  // included).
+  return Qt::convertFromPlainText(shown, Qt::WhiteSpaceNoWrap);
+}
+
+void SheetView::setHighlight(int row, std::optional<QColor> background) {
+  auto& highlight = highlights_[static_cast<std::size_t>(row)];
+  if (highlight == background) return;
+  highlight = background;
+  if (current_ == CellPosition{row, ItemKind::Price}) editor_->setPalette(cellPalette(row, ItemKind::Price));
+  updateCell(row, ItemKind::Price);
+}
+
+QPalette SheetView::cellPalette(int row, ItemKind item) const {
+  QPalette colours = palette();
+  const auto& highlight = highlights_[static_cast<std::size_t>(row)];
+  if (item == ItemKind::Price && highlight) {
+    colours.setColor(QPalette::Base, *highlight);
+    // The digits stay readable on any highlight colour (black included).
+    colours.setColor(QPalette::Text, ReadableTextColor(*highlight));
+  }
+  return colours;
+}
+
+QFont SheetView::cellFont(ItemKind item) const { return fonts_[static_cast<std::size_t>(item)]; }
+
+void SheetView::fitFonts() {
+  for (ItemKind item : kAllItems) {
+    const auto i = static_cast<std::size_t>(item);
+    fonts_[i] = editor_->fittingFont(font(), item, kCellPlaces[i].width);
+  }
+  editor_->setFont(cellFont(current_.item));
+  update();
+}
+
+void SheetView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+      fitFonts();
+      break;
+    case QEvent::PaletteChange:
+      editor_->setPalette(cellPalette(current_.row, current_.item));
+      update();
+      break;
+    default:
+      break;
+  }
+}
+
+// --- painting ------------------------------------------------------------------
+
+void SheetView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRect dirty = event->rect();
+  const QFontMetrics letterMetrics(font());
+  for (int row = 0; row < kRowCount; ++row) {
+    const QRect area = LetterArea(row);
+    if (area.intersects(dirty)) {
+      // As a label sized to its letter draws it.
+      const QString& letter = letters_[static_cast<std::size_t>(row)];
+      const QRect label(area.topLeft(), QSize(letterMetrics.horizontalAdvance(letter), letterMetrics.height()));
+      style()->drawItemText(&painter, label, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                            letter, QPalette::WindowText);
+    }
+    for (ItemKind item : kAllItems) {
+      if (current_ == CellPosition{row, item} && editor_->isVisible()) continue;  // the editor's
+      if (CellRect(row, item).intersects(dirty)) paintCell(painter, row, item);
+    }
+  }
+}
+
+void SheetView::paintCell(QPainter& painter, int row, ItemKind item) {
+  // The frame and the text as the editor would draw them, standing there
+  // without the focus.
+  QStyleOptionFrame option;
+  option.initFrom(editor_);
+  option.rect = CellRect(row, item);
+  option.palette = cellPalette(row, item);
+  option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+  option.state |= QStyle::State_Sunken;
+  option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, editor_);
+  option.midLineWidth = 0;
+  option.features = QStyleOptionFrame::None;
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, editor_);
+
+  const QString& shown = text(row, item);
+  if (shown.isEmpty()) return;
+  const QRect contents =
+      style()->subElementRect(QStyle::SE_LineEditContents, &option, editor_).marginsRemoved(editor_->textMargins());
+  const QFont& font = fonts_[static_cast<std::size_t>(item)];
+  const QFontMetrics metrics(font);
+  // Where a line edit puts its line: centred by the taller of the font and
+  // the text, two pixels in from the left.
+  const int lineHeight = std::max(metrics.boundingRect(shown).height(), metrics.height());
+  const int top = contents.y() + (contents.height() - lineHeight + 1) / 2;
+  constexpr int kInnerMargin = 2;
+  painter.save();
+  painter.setClipRect(contents.adjusted(0, 0, -kInnerMargin, 0));
+  painter.setFont(font);
+  painter.setPen(option.palette.color(QPalette::Text));
+  // The line edit lays its text out with the exact ascent and moves it by
+  // the whole pixels that ascent differs from the rounded one.
+  const qreal ascent = QFontMetricsF(font).ascent();
+  const int shift = static_cast<int>(ascent - metrics.ascent());
+  painter.drawText(QPointF(contents.x() + kInnerMargin, top - shift + ascent), shown);
+  painter.restore();
+}
+
+// --- keys, mouse and tips --------------------------------------------------------
+
+bool SheetView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != editor_) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) break;
+      const bool backwards = key->key() == Qt::Key_Backtab ||
+                             (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+      if (key->key() != Qt::Key_Tab && !backwards) break;
+      // Within the grid, Tab moves the editor; past either end the focus
+      // goes on to the buttons.
+      if (const auto next = Neighbour(current_, !backwards)) {
+        setCurrent(*next, true);
+        return true;
+      }
+      break;
+    }
+    case QEvent::FocusIn: {
+      // Tabbing in from the buttons enters at the first cell, backwards at
+      // the last.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::TabFocusReason) setCurrent({0, ItemKind::Price});
+      if (reason == Qt::BacktabFocusReason) setCurrent({kRowCount - 1, ItemKind::FirstSP});
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool SheetView::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const auto cell = cellAt(help->pos());
+    const QString tip = cell ? toolTip(cell->row, cell->item) : QString();
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, this, CellRect(cell->row, cell->item));
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void SheetView::forwardMouse(QMouseEvent* event) {
+  const QPointF local = editor_->mapFrom(this, event->position());
+  QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
+                        event->buttons(), event->modifiers(), event->pointingDevice());
+  QApplication::sendEvent(editor_, &forwarded);
+  event->setAccepted(forwarded.isAccepted());
+}
+
+void SheetView::mousePressEvent(QMouseEvent* event) {
+  const auto cell = cellAt(event->position().toPoint());
+  if (!cell) {
+    event->ignore();
+    return;
+  }
+  // The editor moves under the pointer and takes the press itself: the
+  // caret lands where the click did.
+  setCurrent(*cell);
+  editor_->setFocus(Qt::MouseFocusReason);
+  forwardingMouse_ = true;
+  forwardMouse(event);
+}
+
+void SheetView::mouseMoveEvent(QMouseEvent* event) {
+  if (forwardingMouse_)
+    forwardMouse(event);
+  else
+    event->ignore();
+}
+
+void SheetView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!forwardingMouse_) {
+    event->ignore();
+    return;
+  }
+  forwardingMouse_ = false;
+  forwardMouse(event);
+}
+
+void SheetView::contextMenuEvent(QContextMenuEvent* event) {
+  const auto cell = cellAt(event->pos());
+  if (!cell) {
+    event->ignore();
+    return;
+  }
+  setCurrent(*cell);
+  editor_->setFocus(Qt::MouseFocusReason);
+  QContextMenuEvent forwarded(event->reason(), editor_->mapFrom(this, event->pos()), event->globalPos(),
+                              event->modifiers());
+  QApplication::sendEvent(editor_, &forwarded);
+}
+
+}  // namespace kr::ui

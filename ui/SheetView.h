@@ -1,0 +1,114 @@
+// The main window's grid, painted: 71 rows of a letter and four cells, in
+// three screen columns of 20 rows and a fourth of 11. One widget draws the
+// letters, the cells' frames, their texts and the price highlighting; one
+// line edit (CellEditor) stands on the current cell and does all editing.
+//
+// For the player it is the grid of entry cells it always was:
+// - Tab and Shift+Tab run through the cells row by row (price, grazing
+//   count, debut, first SP), entering at the first or the last cell from
+//   the buttons and leaving after the last or before the first.
+// - A click puts the caret where it lands; selection, the clipboard and the
+//   context menu work in the cell under the pointer.
+// - Week cells show their text from its start, and the whole text as a tool
+//   tip.
+// - Screen readers see a table of 71 rows and four columns whose cells are
+//   named "ア 価格" and carry their text as their value.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+#include <array>
+#include <optional>
+
+#include "sheet/ResultSheet.h"
+#include "ui/CellEditor.h"
+
+namespace kr::ui {
+
+struct CellPosition {
+  int row = 0;
+  ItemKind item = ItemKind::Price;
+  friend bool operator==(const CellPosition&, const CellPosition&) = default;
+};
+
+class SheetView : public QWidget {
+  Q_OBJECT
+ public:
+  // Fills `parent` (the window's client area), beneath its other widgets,
+  // and comes after them in the tab order.
+  explicit SheetView(QWidget* parent);
+  ~SheetView() override;
+
+  // Where things are, in the view's coordinates.
+  static QRect CellRect(int row, ItemKind item);
+  static QRect LetterArea(int row);  // the letter's column beside the row's cells
+  std::optional<CellPosition> cellAt(const QPoint& point) const;
+
+  CellEditor* editor() const { return editor_; }
+  CellPosition current() const { return current_; }
+  // Puts the editor on a cell. `selectAll` selects its text, as moving in
+  // with the keyboard does.
+  void setCurrent(CellPosition cell, bool selectAll = false);
+
+  // Shows the sheet's bytes in a cell. A cell that already shows them keeps
+  // everything (its given length included).
+  void showBytes(int row, ItemKind item, const Bytes& bytes);
+  const Bytes& bytes(int row, ItemKind item) const { return at(row, item).bytes; }
+  // The text a cell shows.
+  const QString& text(int row, ItemKind item) const { return at(row, item).text; }
+  // The tool tip a cell shows (week cells with text only).
+  QString toolTip(int row, ItemKind item) const;
+
+  // Highlights a price cell in `background` (nullopt: the normal colours);
+  // its digits take black or white, whichever stands out.
+  void setHighlight(int row, std::optional<QColor> background);
+  // The colours and the font a cell is painted with.
+  QPalette cellPalette(int row, ItemKind item) const;
+  QFont cellFont(ItemKind item) const;
+
+ signals:
+  // The user changed a cell's text; `bytes` is what the sheet should hold.
+  void edited(int row, ItemKind item, const Bytes& bytes, EditKind kind);
+  // The editor moved to another cell.
+  void currentChanged(CellPosition cell);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  struct Cell {
+    Bytes bytes;
+    QString text;
+    std::size_t givenLength = 0;  // bytes of the text the sheet last gave
+  };
+  Cell& at(int row, ItemKind item) { return cells_[Index(row, item)]; }
+  const Cell& at(int row, ItemKind item) const { return cells_[Index(row, item)]; }
+  static std::size_t Index(int row, ItemKind item) {
+    return static_cast<std::size_t>(row) * kItemCount + static_cast<std::size_t>(item);
+  }
+  // Keeps what the editor knows of its cell before it moves on.
+  void takeBackFromEditor();
+  void onEditorEdited(int row, ItemKind item, const Bytes& bytes, EditKind kind);
+  void fitFonts();
+  void forwardMouse(QMouseEvent* event);
+  void paintCell(QPainter& painter, int row, ItemKind item);
+  void updateCell(int row, ItemKind item) { update(CellRect(row, item)); }
+
+  std::array<Cell, static_cast<std::size_t>(kRowCount) * kItemCount> cells_;
+  std::array<std::optional<QColor>, kRowCount> highlights_{};
+  std::array<QFont, kItemCount> fonts_;
+  std::array<QString, kRowCount> letters_;
+  CellEditor* editor_ = nullptr;
+  CellPosition current_;
+  bool forwardingMouse_ = false;
+};
+
+}  // namespace kr::ui
