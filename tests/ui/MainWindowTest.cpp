@@ -705,3 +705,92 @@ TEST_F(MainWindowTest, EnterOnAFocusedButtonPressesIt) {
 
 }  // namespace
 }  // namespace kr::ui::test
+
+namespace kr::ui::test {
+namespace {
+
+// The mouse in the painted grid: a click moves the editor onto the cell and
+// puts the caret where it landed; a drag selects; the context menu opens in
+// the cell under the pointer.
+TEST_F(MainWindowTest, ClicksPutTheCaretWhereTheyLand) {
+  Start();
+  window->writeItem(2, ItemKind::Price, "1234");
+  window->writeItem(3, ItemKind::Debut, "\x82\x53\x8C\x8E\x82\x50\x8F\x54");  // ４月１週
+  const struct {
+    const char* name;
+    int row;
+    ItemKind item;
+    int offset;  // from the cell's left edge
+    int caret;
+  } clicks[] = {
+      {"price, before the first digit", 2, ItemKind::Price, 2, 0},
+      {"price, behind the last digit", 2, ItemKind::Price, 28, 4},
+      {"week, after the first character", 3, ItemKind::Debut, 4 + QFontMetrics(View()->cellFont(ItemKind::Debut)).horizontalAdvance(QStringLiteral("４")), 1},
+      {"empty grazing count", 2, ItemKind::ST, 10, 0},
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.name);
+    window->copyButton()->setFocus();
+    ClickCell(c.row, c.item, c.offset);
+    EXPECT_EQ(View()->current(), (CellPosition{c.row, c.item}));
+    EXPECT_EQ(QApplication::focusWidget(), Editor());
+    EXPECT_EQ(Editor()->cursorPosition(), c.caret);
+    EXPECT_FALSE(Editor()->hasSelectedText());
+  }
+
+  // A drag across a cell the editor is not on yet selects what it crossed.
+  const QRect price = SheetView::CellRect(2, ItemKind::Price);
+  Cell(10, ItemKind::Price);
+  QTest::mousePress(View(), Qt::LeftButton, {}, QPoint(price.left() + 2, price.center().y()));
+  QMouseEvent move(QEvent::MouseMove, QPointF(price.right() - 1, price.center().y()),
+                   View()->mapToGlobal(QPointF(price.right() - 1, price.center().y())), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(View(), &move);
+  QTest::mouseRelease(View(), Qt::LeftButton, {}, QPoint(price.right() - 1, price.center().y()));
+  EXPECT_EQ(Editor()->selectedText(), QStringLiteral("1234"));
+
+  // Typing after a click goes where the caret is.
+  ClickCell(2, ItemKind::Price, 2);
+  QTest::keyClick(Editor(), Qt::Key_Delete);
+  EXPECT_EQ(Sheet().Item(2, ItemKind::Price), "234");
+
+  // The context menu of another cell: the editor moves there first.
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+      shown = true;
+      menu->close();
+    }
+  });
+  const QPoint inside = SheetView::CellRect(3, ItemKind::Debut).center();
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, inside, View()->mapToGlobal(inside));
+  QApplication::sendEvent(View(), &menu);
+  QTRY_VERIFY(shown);
+  EXPECT_EQ(View()->current(), (CellPosition{3, ItemKind::Debut}));
+  // A click beside the cells changes nothing.
+  QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(52, 10));
+  EXPECT_EQ(View()->current(), (CellPosition{3, ItemKind::Debut}));
+}
+
+TEST_F(MainWindowTest, TheGuidedEntryPutsTheFocusOnTheCellItAsksAbout) {
+  Start();
+  QList<CellPosition> asked;
+  auto answer = [&](std::optional<QString> text) {
+    Prompts::setNextInput(std::move(text));
+  };
+  // The input boxes are answered through the seam; each time, the editor
+  // must already stand on the cell the box asks about.
+  QObject::connect(View(), &SheetView::currentChanged, [&](CellPosition cell) { asked << cell; });
+  answer(QStringLiteral("120"));
+  answer(QStringLiteral("3"));
+  answer(std::nullopt);
+  View()->setCurrent({40, ItemKind::FirstSP});
+  asked.clear();
+  QTest::keyClick(window.get(), Qt::Key_F9);
+  EXPECT_EQ(asked, (QList<CellPosition>{{0, ItemKind::Price}, {0, ItemKind::ST}, {0, ItemKind::Debut}}));
+  EXPECT_EQ(QApplication::focusWidget(), Editor());
+  EXPECT_EQ(CellText(0, ItemKind::ST), QStringLiteral("3"));
+}
+
+}  // namespace
+}  // namespace kr::ui::test
