@@ -11,9 +11,11 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QStaticText>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolTip>
+#include <QtMath>
 #include <map>
 
 #include "ui/ColorValues.h"
@@ -226,7 +228,11 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
   setGeometry(parent->rect());
   lower();  // the buttons and labels beside the grid stay clickable
 
-  for (int row = 0; row < kRowCount; ++row) letters_[static_cast<std::size_t>(row)] = FromCp932(LetterOf(row));
+  for (int row = 0; row < kRowCount; ++row) {
+    QStaticText& letter = letters_[static_cast<std::size_t>(row)];
+    letter.setText(FromCp932(LetterOf(row)));
+    letter.setTextFormat(Qt::PlainText);
+  }
 
   editor_ = new CellEditor(this);
   editor_->setObjectName(QStringLiteral("CellEditor"));
@@ -284,6 +290,7 @@ void SheetView::showBytes(int row, ItemKind item, const Bytes& bytes) {
   if (bytes == cell.bytes) return;
   cell.bytes = bytes;
   cell.text = FromCp932(bytes);
+  cell.layout.reset();
   if (current_ == CellPosition{row, item}) {
     // The user's own edit comes back from the sheet: the editor shows it
     // already and keeps the length it was given.
@@ -321,14 +328,17 @@ void SheetView::setHighlight(int row, std::optional<QColor> background) {
 }
 
 QPalette SheetView::cellPalette(int row, ItemKind item) const {
-  QPalette colours = palette();
   const auto& highlight = highlights_[static_cast<std::size_t>(row)];
-  if (item == ItemKind::Price && highlight) {
+  if (item != ItemKind::Price || !highlight) return palette();
+  // All highlighted cells share one colour: their palette is made once.
+  if (!highlightPalette_ || highlightPalette_->first != *highlight) {
+    QPalette colours = palette();
     colours.setColor(QPalette::Base, *highlight);
     // The digits stay readable on any highlight colour (black included).
     colours.setColor(QPalette::Text, ReadableTextColor(*highlight));
+    highlightPalette_.emplace(*highlight, colours);
   }
-  return colours;
+  return highlightPalette_->second;
 }
 
 QFont SheetView::cellFont(ItemKind item) const { return fonts_[static_cast<std::size_t>(item)]; }
@@ -338,6 +348,9 @@ void SheetView::fitFonts() {
     const auto i = static_cast<std::size_t>(item);
     fonts_[i] = editor_->fittingFont(font(), item, kCellPlaces[i].width);
   }
+  for (Cell& cell : cells_) cell.layout.reset();
+  contents_.fill(std::nullopt);
+  for (QStaticText& letter : letters_) letter.prepare(QTransform(), font());
   editor_->setFont(cellFont(current_.item));
   update();
 }
@@ -346,10 +359,15 @@ void SheetView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   switch (event->type()) {
     case QEvent::FontChange:
+      fitFonts();
+      break;
     case QEvent::StyleChange:
+      frames_.clear();
       fitFonts();
       break;
     case QEvent::PaletteChange:
+      frames_.clear();
+      highlightPalette_.reset();
       editor_->setPalette(cellPalette(current_.row, current_.item));
       update();
       break;
@@ -362,59 +380,123 @@ void SheetView::changeEvent(QEvent* event) {
 
 void SheetView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QRect dirty = event->rect();
-  const QFontMetrics letterMetrics(font());
+  // Only what changed: a keystroke that recolours prices repaints those
+  // cells, not the rectangle around them.
+  const QRegion dirty = event->region();
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  painter.setFont(font());
+  painterFont_ = nullptr;  // the window's own, not one of the cells'
+  // The letters first: they share the window's font and colour.
   for (int row = 0; row < kRowCount; ++row) {
     const QRect area = LetterArea(row);
-    if (area.intersects(dirty)) {
-      // As a label sized to its letter draws it.
-      const QString& letter = letters_[static_cast<std::size_t>(row)];
-      const QRect label(area.topLeft(), QSize(letterMetrics.horizontalAdvance(letter), letterMetrics.height()));
-      style()->drawItemText(&painter, label, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
-                            letter, QPalette::WindowText);
-    }
+    // As a label sized to its letter draws it, from its top left.
+    if (dirty.intersects(area)) painter.drawStaticText(area.topLeft(), letters_[static_cast<std::size_t>(row)]);
+  }
+  // What every cell's frame shares: the editor's look, standing there
+  // without the focus.
+  QStyleOptionFrame frame;
+  frame.initFrom(editor_);
+  frame.palette = palette();
+  frame.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+  frame.state |= QStyle::State_Sunken;
+  frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, editor_);
+  frame.midLineWidth = 0;
+  frame.features = QStyleOptionFrame::None;
+  for (int row = 0; row < kRowCount; ++row) {
     for (ItemKind item : kAllItems) {
       if (current_ == CellPosition{row, item} && editor_->isVisible()) continue;  // the editor's
-      if (CellRect(row, item).intersects(dirty)) paintCell(painter, row, item);
+      if (dirty.intersects(CellRect(row, item))) paintCell(painter, frame, row, item);
     }
   }
 }
 
-void SheetView::paintCell(QPainter& painter, int row, ItemKind item) {
-  // The frame and the text as the editor would draw them, standing there
-  // without the focus.
-  QStyleOptionFrame option;
-  option.initFrom(editor_);
-  option.rect = CellRect(row, item);
-  option.palette = cellPalette(row, item);
-  option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-  option.state |= QStyle::State_Sunken;
-  option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, editor_);
-  option.midLineWidth = 0;
-  option.features = QStyleOptionFrame::None;
-  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, editor_);
-
-  const QString& shown = text(row, item);
-  if (shown.isEmpty()) return;
-  const QRect contents =
-      style()->subElementRect(QStyle::SE_LineEditContents, &option, editor_).marginsRemoved(editor_->textMargins());
+void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item) {
+  // The frame and the text as the editor would draw them.
+  const QRect rect = CellRect(row, item);
+  frame.rect = rect;
+  const bool highlighted = item == ItemKind::Price && highlights_[static_cast<std::size_t>(row)];
+  const QPalette normal = frame.palette;
+  if (highlighted) frame.palette = cellPalette(row, item);
+  paintFrame(painter, frame);
+  const QColor textColour = frame.palette.color(QPalette::Text);
+  if (highlighted) frame.palette = normal;
+  Cell& cell = at(row, item);
+  if (cell.text.isEmpty()) return;
+  // The room for the text, the same in every cell of a column.
+  auto& room = contents_[static_cast<std::size_t>(item)];
+  if (!room) {
+    room = style()->subElementRect(QStyle::SE_LineEditContents, &frame, editor_)
+               .marginsRemoved(editor_->textMargins())
+               .translated(-rect.topLeft());
+  }
+  const QRect contents = room->translated(rect.topLeft());
   const QFont& font = fonts_[static_cast<std::size_t>(item)];
-  const QFontMetrics metrics(font);
-  // Where a line edit puts its line: centred by the taller of the font and
-  // the text, two pixels in from the left.
-  const int lineHeight = std::max(metrics.boundingRect(shown).height(), metrics.height());
-  const int top = contents.y() + (contents.height() - lineHeight + 1) / 2;
-  constexpr int kInnerMargin = 2;
+  if (!cell.layout) {
+    // Laid out once for each text and font, not at every paint.
+    const QFontMetrics metrics(font);
+    cell.layout.emplace(cell.text);
+    cell.layout->setTextFormat(Qt::PlainText);
+    cell.layout->prepare(QTransform(), font);
+    // Where a line edit puts its line: centred by the taller of the font
+    // and the text; it lays the text out with the exact ascent and moves it
+    // by the whole pixels that ascent differs from the rounded one.
+    cell.lineHeight = std::max(metrics.boundingRect(cell.text).height(), metrics.height());
+    cell.shift = static_cast<int>(QFontMetricsF(font).ascent() - metrics.ascent());
+    cell.overflows = cell.layout->size().width() > contents.width() - 2 * kInnerMargin;
+  }
+  const int top = contents.y() + (contents.height() - cell.lineHeight + 1) / 2 - cell.shift;
+  if (painterFont_ != &font) {
+    painter.setFont(font);
+    painterFont_ = &font;
+  }
+  if (painter.pen().color() != textColour) painter.setPen(textColour);
+  const QPointF at(contents.x() + kInnerMargin, top);
+  if (!cell.overflows) {
+    painter.drawStaticText(at, *cell.layout);
+    return;
+  }
+  // A week longer than the cell ends where a line edit's text is cut.
   painter.save();
   painter.setClipRect(contents.adjusted(0, 0, -kInnerMargin, 0));
-  painter.setFont(font);
-  painter.setPen(option.palette.color(QPalette::Text));
-  // The line edit lays its text out with the exact ascent and moves it by
-  // the whole pixels that ascent differs from the rounded one.
-  const qreal ascent = QFontMetricsF(font).ascent();
-  const int shift = static_cast<int>(ascent - metrics.ascent());
-  painter.drawText(QPointF(contents.x() + kInnerMargin, top - shift + ascent), shown);
+  painter.drawStaticText(at, *cell.layout);
   painter.restore();
+}
+
+void SheetView::paintFrame(QPainter& painter, const QStyleOptionFrame& option) {
+  // A style draws a frame with paths and antialiasing, which costs more
+  // than all else a cell shows; cells alike share one drawing. Where a cell
+  // starts part-way into a device pixel (at 125 % and the like), the
+  // drawing is made for that fraction, so that it is the same pixels the
+  // style would have drawn there.
+  const qreal dpr = painter.device()->devicePixelRatioF();
+  // Where the cell lands in device pixels, through whatever offset the
+  // painter has (a grab of part of the view has one).
+  const QTransform toDevice = painter.deviceTransform();
+  const QRectF device(toDevice.map(QPointF(option.rect.topLeft())), QSizeF(option.rect.size()) * dpr);
+  const QPoint origin(qFloor(device.x()), qFloor(device.y()));
+  const QPointF phase = device.topLeft() - QPointF(origin);
+  const FrameKey key{option.rect.width(),
+                     option.palette.color(QPalette::Base).rgba(),
+                     qRound(phase.x() * 64),
+                     qRound(phase.y() * 64),
+                     dpr,
+                     static_cast<int>(option.state & (QStyle::State_Enabled | QStyle::State_Active))};
+  auto found = frames_.find(key);
+  if (found == frames_.end()) {
+    QImage image(QSize(qCeil(device.width() + phase.x()), qCeil(device.height() + phase.y())),
+                 QImage::Format_RGB32);  // opaque: copied, not blended
+    image.setDevicePixelRatio(dpr);
+    // On the window's background, where every cell stands.
+    image.fill(palette().color(QPalette::Window));
+    QPainter framePainter(&image);
+    framePainter.translate(phase / dpr);
+    QStyleOptionFrame at = option;
+    at.rect.moveTopLeft(QPoint(0, 0));
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &at, &framePainter, editor_);
+    framePainter.end();
+    found = frames_.emplace(key, std::move(image)).first;
+  }
+  painter.drawImage(toDevice.inverted().map(QPointF(origin)), found->second);
 }
 
 // --- keys, mouse and tips --------------------------------------------------------

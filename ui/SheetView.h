@@ -17,12 +17,18 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QStaticText>
 #include <QWidget>
 #include <array>
+#include <map>
 #include <optional>
+#include <tuple>
 
 #include "sheet/ResultSheet.h"
 #include "ui/CellEditor.h"
+
+class QStyleOptionFrame;
 
 namespace kr::ui {
 
@@ -88,7 +94,13 @@ class SheetView : public QWidget {
     Bytes bytes;
     QString text;
     std::size_t givenLength = 0;  // bytes of the text the sheet last gave
+    // The text laid out in the cell's font, made at its first paint.
+    std::optional<QStaticText> layout;
+    int lineHeight = 0;
+    int shift = 0;
+    bool overflows = false;  // wider than the cell: cut at its edge
   };
+  static constexpr int kInnerMargin = 2;  // a line edit's, left and right of its text
   Cell& at(int row, ItemKind item) { return cells_[Index(row, item)]; }
   const Cell& at(int row, ItemKind item) const { return cells_[Index(row, item)]; }
   static std::size_t Index(int row, ItemKind item) {
@@ -99,13 +111,22 @@ class SheetView : public QWidget {
   void onEditorEdited(int row, ItemKind item, const Bytes& bytes, EditKind kind);
   void fitFonts();
   void forwardMouse(QMouseEvent* event);
-  void paintCell(QPainter& painter, int row, ItemKind item);
+  void paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item);
+  void paintFrame(QPainter& painter, const QStyleOptionFrame& option);
   void updateCell(int row, ItemKind item) { update(CellRect(row, item)); }
 
   std::array<Cell, static_cast<std::size_t>(kRowCount) * kItemCount> cells_;
   std::array<std::optional<QColor>, kRowCount> highlights_{};
+  mutable std::optional<std::pair<QColor, QPalette>> highlightPalette_;
+  const QFont* painterFont_ = nullptr;  // the cell font the painter holds now
   std::array<QFont, kItemCount> fonts_;
-  std::array<QString, kRowCount> letters_;
+  std::array<QStaticText, kRowCount> letters_;
+  // The frames drawn so far: by width, background, the fraction of a device
+  // pixel the cell starts at, the device pixel ratio and the state.
+  using FrameKey = std::tuple<int, QRgb, int, int, qreal, int>;
+  std::map<FrameKey, QImage> frames_;
+  // Each column's room for the text inside a cell, from the cell's top left.
+  std::array<std::optional<QRect>, kItemCount> contents_{};
   CellEditor* editor_ = nullptr;
   CellPosition current_;
   bool forwardingMouse_ = false;

@@ -1,7 +1,9 @@
 // A keystroke in a price cell, in-process with the real window: the key
 // event, the encoding and the sheet write, the average price and the
 // recolouring of the price cells, and then the repaint. Prints the median
-// and the 90th percentile; the goal is a median under 1 ms.
+// and the 90th percentile; the goals are a typical median under 0.1 ms and,
+// for the worst case with its repaint, a median of at most 0.3 ms and a
+// 90th percentile of at most 1 ms.
 //
 // Two cases, typing "5" and Backspace by turns behind row 0's price:
 // - typical: ten other rows hold 50, so the keystroke changes the average and
@@ -37,8 +39,14 @@ double Percentile(std::vector<double> values, double p) {
   return values[index];
 }
 
-// Types into row 0's price cell; returns the median with the repaint.
-double Measure(const char* name, int otherRows, const char* price, int keystrokes) {
+struct Figures {
+  double handledMedian = -1;
+  double paintedMedian = -1;
+  double paintedP90 = -1;
+};
+
+// Types into row 0's price cell.
+Figures Measure(const char* name, int otherRows, const char* price, int keystrokes) {
   kr::MemoryPreferences preferences;
   kr::ui::MainWindow window(preferences);
   QTemporaryDir recovery;
@@ -49,7 +57,7 @@ double Measure(const char* name, int otherRows, const char* price, int keystroke
   window.applySettings(settings);
   for (int row = 0; row <= otherRows; ++row) window.writeItem(row, kr::ItemKind::Price, price);
   window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) return -1;
+  if (!QTest::qWaitForWindowExposed(&window)) return {};
 
   window.sheetView()->setCurrent({0, kr::ItemKind::Price});
   kr::ui::CellEditor* cell = window.sheetView()->editor();
@@ -69,7 +77,7 @@ double Measure(const char* name, int otherRows, const char* price, int keystroke
   }
   if (window.sheet().Item(0, kr::ItemKind::Price) != price) {
     std::fprintf(stderr, "unexpected cell text after the run\n");
-    return -1;
+    return {};
   }
   std::printf("%s (%d keystrokes)\n", name, keystrokes);
   std::printf("  through recalculation and recolouring: median %.3f ms, p90 %.3f ms\n",
@@ -77,7 +85,7 @@ double Measure(const char* name, int otherRows, const char* price, int keystroke
   std::printf("  including the repaint:                 median %.3f ms, p90 %.3f ms\n",
               Percentile(painted, 0.5), Percentile(painted, 0.9));
   std::printf("  recovery copies written meanwhile: %d\n", window.recoveryKeeper()->copiesWritten());
-  return Percentile(handled, 0.5);
+  return {Percentile(handled, 0.5), Percentile(painted, 0.5), Percentile(painted, 0.9)};
 }
 
 }  // namespace
@@ -87,11 +95,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int keystrokes = argc > 1 ? std::max(2, std::atoi(argv[1])) : 2000;
 
-  const double typical = Measure("typical keystroke: the average and one cell", 10, "50", keystrokes);
-  const double worst = Measure("worst keystroke: 70 cells change colour", kr::kRowCount - 1, "100",
-                               keystrokes);
-  if (typical < 0 || worst < 0) return 1;
-  std::printf("goal: median under 1 ms through recalculation and recolouring -> %s\n",
-              std::max(typical, worst) < 1.0 ? "met" : "NOT met");
+  const Figures typical = Measure("typical keystroke: the average and one cell", 10, "50", keystrokes);
+  const Figures worst = Measure("worst keystroke: 70 cells change colour", kr::kRowCount - 1, "100",
+                                keystrokes);
+  if (typical.handledMedian < 0 || worst.handledMedian < 0) return 1;
+  std::printf("goal: typical median under 0.1 ms through recalculation -> %s\n",
+              typical.handledMedian < 0.1 ? "met" : "NOT met");
+  std::printf("goal: worst case with the repaint, median at most 0.3 ms and p90 at most 1 ms -> %s\n",
+              worst.paintedMedian <= 0.3 && worst.paintedP90 <= 1.0 ? "met" : "NOT met");
   return 0;
 }

@@ -2,7 +2,8 @@
 // against a minimal Qt program that shows an empty window, measured in the
 // same run, rounds alternating. Prints medians and the ratios; the goal is
 // within 1.3x of the minimal program for both. A second reference, the same
-// window with one Japanese label, shows what the fonts alone cost.
+// window with one Japanese label, shows what the fonts alone cost: that is
+// the floor for a Japanese window, and Kanaroll's goal is within 1.10x of it.
 //
 // Usage: bench_startup [rounds] [--wine WINE FOLDER]
 //   --wine  runs the Windows builds of the two programs (startup_*.exe in
@@ -158,5 +159,11 @@ int main(int argc, char** argv) {
   std::printf("  Kanaroll:                %8.1f ms  %s %7ld KiB\n", kMs, memory, kKiB);
   std::printf("  ratio: time %.2fx, memory %.2fx (goal: at most 1.3x each) -> %s\n", timeRatio,
               memoryRatio, timeRatio <= 1.3 && memoryRatio <= 1.3 ? "met" : "NOT met");
+  // Any window that shows Japanese text loads its fonts: the one-label
+  // window is the floor a Japanese window can reach.
+  const double floorTime = kMs / tMs;
+  const double floorMemory = static_cast<double>(kKiB) / static_cast<double>(tKiB);
+  std::printf("  against the one-label window: time %.2fx, memory %.2fx (goal: at most 1.10x each) -> %s\n",
+              floorTime, floorMemory, floorTime <= 1.10 && floorMemory <= 1.10 ? "met" : "NOT met");
   return 0;
 }
