@@ -1,6 +1,7 @@
 // Code page 932 through Qt's codec (ICU's windows-31j table).
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <optional>
 
 #include "ui/Cp932Codec.h"
 
@@ -11,9 +12,16 @@ constexpr const char* kCodec = "windows-31j";
 }
 
 QString DecodeRun(std::string_view run, bool* error) {
-  QStringDecoder decoder(kCodec, QStringConverter::Flag::Stateless);
+  // Opening an ICU converter costs more than most conversions: one serves
+  // the strings of its thread until it meets an error, which ICU's converter
+  // keeps past a reset.
+  thread_local std::optional<QStringDecoder> reused;
+  if (!reused) reused.emplace(kCodec, QStringConverter::Flag::Stateless);
+  QStringDecoder& decoder = *reused;
+  decoder.resetState();
   QString text = decoder.decode(QByteArrayView(run.data(), static_cast<qsizetype>(run.size())));
   if (!decoder.hasError()) return text;
+  reused.reset();
   if (error) *error = true;
   // The codec marks an invalid byte with SUB (U+001A). A run holds no ASCII,
   // so every SUB in it is such a mark.
@@ -23,6 +31,8 @@ QString DecodeRun(std::string_view run, bool* error) {
 }
 
 std::optional<QByteArray> EncodeRun(QStringView run) {
+  // A fresh encoder each time: ICU's, once reset, no longer reports the
+  // characters it cannot encode. Encoding runs only on edits.
   QStringEncoder encoder(kCodec, QStringConverter::Flag::Stateless);
   QByteArray bytes = encoder.encode(run);
   if (encoder.hasError()) return std::nullopt;

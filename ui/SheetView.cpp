@@ -11,7 +11,10 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QStaticText>
+#include <QTextLayout>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolTip>
@@ -228,12 +231,6 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
   setGeometry(parent->rect());
   lower();  // the buttons and labels beside the grid stay clickable
 
-  for (int row = 0; row < kRowCount; ++row) {
-    QStaticText& letter = letters_[static_cast<std::size_t>(row)];
-    letter.setText(FromCp932(LetterOf(row)));
-    letter.setTextFormat(Qt::PlainText);
-  }
-
   editor_ = new CellEditor(this);
   editor_->setObjectName(QStringLiteral("CellEditor"));
   editor_->installEventFilter(this);
@@ -277,10 +274,10 @@ void SheetView::setCurrent(CellPosition cell, bool selectAll) {
   }
   current_ = cell;
   const Cell& state = at(cell.row, cell.item);
-  editor_->setFont(cellFont(cell.item));
   editor_->setPalette(cellPalette(cell.row, cell.item));
   editor_->setGeometry(CellRect(cell.row, cell.item));
   if (moved || editor_->bytes() != state.bytes) editor_->setCell(cell.row, cell.item, state.bytes, state.givenLength);
+  fitEditor();
   if (selectAll) editor_->selectAll();
   if (moved) emit currentChanged(cell);
 }
@@ -299,6 +296,7 @@ void SheetView::showBytes(int row, ItemKind item, const Bytes& bytes) {
     else {
       cell.givenLength = bytes.size();
       editor_->showBytes(bytes);
+      fitEditor();
     }
   } else {
     cell.givenLength = bytes.size();
@@ -341,18 +339,61 @@ QPalette SheetView::cellPalette(int row, ItemKind item) const {
   return highlightPalette_->second;
 }
 
-QFont SheetView::cellFont(ItemKind item) const { return fonts_[static_cast<std::size_t>(item)]; }
+QFont SheetView::cellFont(ItemKind item) const { return fittedFont(item); }
+
+const QFont& SheetView::fittedFont(ItemKind item) const {
+  // Fitting tries several sizes, each a font of its own to load: it waits
+  // until a cell of the column shows something.
+  auto& fitted = fonts_[static_cast<std::size_t>(item)];
+  if (!fitted) fitted = editor_->fittingFont(font(), item, kCellPlaces[static_cast<std::size_t>(item)].width);
+  return *fitted;
+}
 
 void SheetView::fitFonts() {
-  for (ItemKind item : kAllItems) {
-    const auto i = static_cast<std::size_t>(item);
-    fonts_[i] = editor_->fittingFont(font(), item, kCellPlaces[i].width);
-  }
+  fonts_.fill(std::nullopt);
   for (Cell& cell : cells_) cell.layout.reset();
   contents_.fill(std::nullopt);
-  for (QStaticText& letter : letters_) letter.prepare(QTransform(), font());
-  editor_->setFont(cellFont(current_.item));
+  letters_.reset();
+  fitEditor();
   update();
+}
+
+void SheetView::fitEditor() {
+  // An empty editor without the focus draws no text: it keeps the view's
+  // font until it has something to show.
+  if (editor_->hasFocus() || !editor_->text().isEmpty())
+    editor_->setFont(fittedFont(current_.item));
+  else
+    editor_->setFont(QFont());
+}
+
+void SheetView::paintLetters(QPainter& painter, const QRegion& dirty) {
+  if (!letters_) {
+    // All 71 letters shaped at once; each is then one glyph of a run.
+    QString all;
+    for (int row = 0; row < kRowCount; ++row) all += FromCp932(LetterOf(row));
+    QTextLayout layout(all, font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    letters_.emplace();
+    std::size_t row = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+      const QList<quint32> glyphs = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      for (qsizetype i = 0; i < glyphs.size() && row < letters_->size(); ++i, ++row) {
+        QGlyphRun& letter = (*letters_)[row];
+        letter.setRawFont(run.rawFont());
+        letter.setGlyphIndexes({glyphs[i]});
+        letter.setPositions({QPointF(0, positions[i].y())});  // on the line's baseline
+      }
+    }
+  }
+  for (int row = 0; row < kRowCount; ++row) {
+    const QRect area = LetterArea(row);
+    // As a label sized to its letter draws it, from its top left.
+    if (dirty.intersects(area)) painter.drawGlyphRun(area.topLeft(), (*letters_)[static_cast<std::size_t>(row)]);
+  }
 }
 
 void SheetView::changeEvent(QEvent* event) {
@@ -387,11 +428,7 @@ void SheetView::paintEvent(QPaintEvent* event) {
   painter.setFont(font());
   painterFont_ = nullptr;  // the window's own, not one of the cells'
   // The letters first: they share the window's font and colour.
-  for (int row = 0; row < kRowCount; ++row) {
-    const QRect area = LetterArea(row);
-    // As a label sized to its letter draws it, from its top left.
-    if (dirty.intersects(area)) painter.drawStaticText(area.topLeft(), letters_[static_cast<std::size_t>(row)]);
-  }
+  paintLetters(painter, dirty);
   // What every cell's frame shares: the editor's look, standing there
   // without the focus.
   QStyleOptionFrame frame;
@@ -430,7 +467,7 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
                .translated(-rect.topLeft());
   }
   const QRect contents = room->translated(rect.topLeft());
-  const QFont& font = fonts_[static_cast<std::size_t>(item)];
+  const QFont& font = fittedFont(item);
   if (!cell.layout) {
     // Laid out once for each text and font, not at every paint.
     const QFontMetrics metrics(font);
@@ -524,6 +561,7 @@ bool SheetView::eventFilter(QObject* watched, QEvent* event) {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::TabFocusReason) setCurrent({0, ItemKind::Price});
       if (reason == Qt::BacktabFocusReason) setCurrent({kRowCount - 1, ItemKind::FirstSP});
+      fitEditor();
       break;
     }
     default:

@@ -17,6 +17,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QStaticText>
 #include <QWidget>
@@ -110,6 +111,10 @@ class SheetView : public QWidget {
   void takeBackFromEditor();
   void onEditorEdited(int row, ItemKind item, const Bytes& bytes, EditKind kind);
   void fitFonts();
+  // The editor's font: the fitted one once it shows text or has the focus.
+  void fitEditor();
+  const QFont& fittedFont(ItemKind item) const;
+  void paintLetters(QPainter& painter, const QRegion& dirty);
   void forwardMouse(QMouseEvent* event);
   void paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item);
   void paintFrame(QPainter& painter, const QStyleOptionFrame& option);
@@ -119,8 +124,8 @@ class SheetView : public QWidget {
   std::array<std::optional<QColor>, kRowCount> highlights_{};
   mutable std::optional<std::pair<QColor, QPalette>> highlightPalette_;
   const QFont* painterFont_ = nullptr;  // the cell font the painter holds now
-  std::array<QFont, kItemCount> fonts_;
-  std::array<QStaticText, kRowCount> letters_;
+  mutable std::array<std::optional<QFont>, kItemCount> fonts_{};
+  std::optional<std::array<QGlyphRun, kRowCount>> letters_;
   // The frames drawn so far: by width, background, the fraction of a device
   // pixel the cell starts at, the device pixel ratio and the state.
   using FrameKey = std::tuple<int, QRgb, int, int, qreal, int>;

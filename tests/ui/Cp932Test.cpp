@@ -67,6 +67,10 @@ TEST(Cp932, InvalidBytesShowAsReplacementCharactersAndAreNotValid) {
   for (const auto& c : cases) {
     EXPECT_EQ(FromCp932(c.bytes), c.shown) << QByteArray::fromStdString(c.bytes).toHex().constData();
     EXPECT_FALSE(IsValidCp932(c.bytes)) << QByteArray::fromStdString(c.bytes).toHex().constData();
+    // The decoder is reused from string to string: a valid text after an
+    // invalid one is valid again, and the other way round.
+    EXPECT_TRUE(IsValidCp932("\x83\x41\x83\x43"));
+    EXPECT_EQ(FromCp932("\x83\x41"), QStringLiteral("ア"));
   }
 }
 
