@@ -13,8 +13,8 @@ build=${KANAROLL_DEB_BUILD:-build-deb}
 # The package's folders and files are made with the modes dpkg expects (755, 644).
 umask 022
 # Debian's hardening flags, all of them; their prefix map keeps this folder's
-# path out of the program.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# path out of the program. No debug data (-g): the packed program is stripped.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
