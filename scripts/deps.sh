@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, and only those that are missing.
-# Usage: scripts/deps.sh app|test
+# Usage: scripts/deps.sh app|package|test
 set -euo pipefail
 
 # The fuzzers' sanitizer runtime for the system's clang. This is the one name
@@ -10,12 +10,16 @@ clang_runtime=libclang-rt-14-dev
 
 common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
         fonts-ipafont-gothic)
+# What cpack's Debian package needs beyond the build: dpkg-shlibdeps finds the
+# package's library dependencies, and file tells it which files are programs.
+packaging=(dpkg-dev file)
 case "${1:-app}" in
-  app)  wanted=("${common[@]}") ;;
-  test) wanted=("${common[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang "$clang_runtime"
-                g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream shared-mime-info
-                libxml2-utils xvfb xauth xdotool xclip wixl) ;;
-  *) echo "usage: $0 app|test" >&2; exit 2 ;;
+  app)     wanted=("${common[@]}") ;;
+  package) wanted=("${common[@]}" "${packaging[@]}") ;;
+  test)    wanted=("${common[@]}" "${packaging[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang
+                   "$clang_runtime" g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream
+                   shared-mime-info libxml2-utils xvfb xauth xdotool xclip wixl lintian xdg-utils) ;;
+  *) echo "usage: $0 app|package|test" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Kanaroll and runs every test: the unit and widget tests (headless),
-# the install check, a short run of each fuzz target, and the Windows
+# the install check, the Debian package (built, checked and, in CI as root,
+# installed and removed), a short run of each fuzz target, and the Windows
 # program with its tests cross-built with MinGW-w64 and run under Wine.
 #
 # KANAROLL_SKIP_WINDOWS=1 leaves out the Windows stage (for a quick run at
@@ -90,6 +91,22 @@ if build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKANAROLL_BENCH=ON; then
   run_ctest build-test
 fi
 stage_time native "$start"
+
+echo "== Debian package =="
+start=$(date +%s)
+if KANAROLL_DEB_BUILD=build-deb scripts/package-linux.sh; then
+  # Installing and removing the package changes the system: only CI, as
+  # root on a machine that is thrown away, does that part.
+  if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
+    run_ctest build-deb -L package
+  else
+    echo "(installing and removing the package: left to CI)"
+    run_ctest build-deb -L package -LE system
+  fi
+else
+  fail "the Debian package could not be built"
+fi
+stage_time package "$start"
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets (short runs) =="

@@ -152,6 +152,9 @@ if [ "$has_help" = 1 ]; then
   while IFS= read -r page; do
     [ -n "$(find "$share" -name "$(basename "$page")" -type f)" ] || fail "help page $(basename "$page") was not installed"
   done < <(find "$source/help" -name '*.html' -type f)
+  expect_file "$share/man/man1/kanaroll.1.gz"
+  [ -s "$share/man/man1/kanaroll.1.gz" ] && ! zgrep -qF "Kanaroll $version" "$share/man/man1/kanaroll.1.gz" &&
+    fail "the manual page does not name Kanaroll $version"
 fi
 
 # --- the program ---------------------------------------------------------------
