@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QDragEnterEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
@@ -47,16 +49,22 @@ class CellValidator : public QValidator {
   explicit CellValidator(CellEditor* cell) : QValidator(cell), cell_(cell) {}
   State validate(QString& input, int& pos) const override {
     input = ToWindowsForms(input);  // one for one: the cursor stays valid
+    if (cell_->takesNumbers()) input = ToNumberForms(input);
     if (cell_->acceptsText(input)) return Acceptable;
     return cell_->cutToLimit(input, pos) ? Acceptable : Invalid;
   }
-  void fixup(QString& input) const override { input = ToWindowsForms(input); }
+  void fixup(QString& input) const override {
+    input = ToWindowsForms(input);
+    if (cell_->takesNumbers()) input = ToNumberForms(input);
+  }
 
  private:
   CellEditor* cell_;
 };
 
-bool PassesKeyFilter(const QString& text) {
+bool PassesKeyFilter(const QString& typed) {
+  // Full-width digits and signs count as the digits and signs they fold to.
+  const QString text = ToNumberForms(typed);
   for (QChar c : text)
     if (!NumOnlyKeyPress(c.unicode())) return false;
   return true;
@@ -135,6 +143,10 @@ void CellEditor::setCell(int row, ItemKind item, const Bytes& bytes, std::size_t
   row_ = row;
   item_ = item;
   if (moved) setAccessibleName(AccessibleNameOf(row, item));
+  // Prices take digits only: the input method is off there (a detached
+  // input context on Windows), and on in cells that hold words.
+  setAttribute(Qt::WA_InputMethodEnabled, item != ItemKind::Price);
+  if (moved && hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
   bytes_ = bytes;
   givenLength_ = givenLength;
   const QString text = FromCp932(bytes_);
@@ -323,6 +335,12 @@ void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
   pendingKind_ = EditKind::Typing;
   QLineEdit::inputMethodEvent(event);
   pendingKind_ = EditKind::Other;
+}
+
+QVariant CellEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // What the platform asks before it switches the input method on or off.
+  if (query == Qt::ImEnabled) return item_ != ItemKind::Price && isEnabled();
+  return QLineEdit::inputMethodQuery(query);
 }
 
 void CellEditor::setHistoryActions(QAction* undo, QAction* redo) {

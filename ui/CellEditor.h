@@ -17,7 +17,10 @@
 //   one, and the edited text is stored without them: the cell then shows
 //   exactly what was stored, and no substitute byte ever reaches a file.
 // - Price cells filter typed characters with NumOnlyKeyPress (digits,
-//   backspace, + - /); input-method commits are filtered alike. The editing
+//   backspace, + - /); input-method commits are filtered alike. The input
+//   method is off in price cells.
+// - In price and grazing-count cells, full-width digits and + - / become
+//   ASCII as they are typed, committed or pasted. The editing
 //   short-cuts (copy, cut, paste, select all) keep working, and pasted text
 //   is not filtered, only limited as above.
 // - Undo and redo belong to the whole sheet (the window's 編集 menu): the
@@ -52,6 +55,8 @@ class CellEditor : public QLineEdit {
   int row() const { return row_; }
   ItemKind item() const { return item_; }
   int lengthLimit() const { return TypedLengthLimit(item_); }
+  // Prices and grazing counts: full-width digits and signs fold to ASCII.
+  bool takesNumbers() const { return item_ == ItemKind::Price || item_ == ItemKind::ST; }
 
   // Moves onto a cell: its bytes and the length of the text the sheet last
   // gave it. The text shows from its start; nothing is reported as an edit.
@@ -81,6 +86,8 @@ class CellEditor : public QLineEdit {
   // The undo and redo entries of the window, shown in the context menu in
   // place of the line edit's own.
   void setHistoryActions(QAction* undo, QAction* redo);
+
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  signals:
   // The user changed the text; `bytes` is what the sheet should hold now.

@@ -67,6 +67,22 @@ QString ToWindowsForms(const QString& text) {
   return out;
 }
 
+QString ToNumberForms(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u >= 0xFF10 && u <= 0xFF19)
+      c = QChar(u'0' + (u - 0xFF10));  // FULLWIDTH DIGIT ZERO..NINE
+    else if (u == 0xFF0B)
+      c = QLatin1Char('+');
+    else if (u == 0xFF0D || u == 0x2212)  // FULLWIDTH HYPHEN-MINUS, MINUS SIGN
+      c = QLatin1Char('-');
+    else if (u == 0xFF0F)
+      c = QLatin1Char('/');
+  }
+  return out;
+}
+
 std::optional<std::string> ToCp932(const QString& input) {
   const QString text = ToWindowsForms(input);
   std::string out;

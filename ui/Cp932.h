@@ -22,6 +22,11 @@ bool IsValidCp932(std::string_view bytes);
 // 932 holds (WAVE DASH to FULLWIDTH TILDE and six more).
 QString ToWindowsForms(const QString& text);
 
+// Folds the full-width digits and the full-width + - / (and MINUS SIGN),
+// which a Japanese input method types, to their ASCII forms, one for one:
+// prices and grazing counts are numbers whatever mode the input method is in.
+QString ToNumberForms(const QString& text);
+
 // Encodes a text as CP932 after ToWindowsForms(); nullopt when any character
 // cannot be encoded (nothing is ever substituted).
 std::optional<std::string> ToCp932(const QString& text);

@@ -28,7 +28,10 @@ bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
   // An answer equal to what the box showed leaves the bytes alone, so a text
   // that is not valid Shift-JIS survives being accepted unchanged.
   if (*answer != current) {
-    std::optional<Bytes> bytes = ToCp932(*answer);
+    // A price or grazing count typed with the input method on counts as
+    // the number it is.
+    const bool number = item == ItemKind::Price || item == ItemKind::ST;
+    std::optional<Bytes> bytes = ToCp932(number ? ToNumberForms(*answer) : *answer);
     if (!bytes) throw Error("入力された文字の中にシフトJISで表せない文字があります");
     entry.sheet.SetItem(row, item, std::move(*bytes));
   }

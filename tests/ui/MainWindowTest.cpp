@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, PriceKeyFilterLetsDigitsAndSignsThrough) {
       {"5", typed("5"), true},          {"+", typed("+"), true},
       {"-", typed("-"), true},          {"/", typed("/"), true},
       {"a", typed("a"), false},         {"blank", typed(" "), false},
-      {"full stop", typed("."), false}, {"full-width 5", typed(QStringLiteral("５")), false},
+      {"full stop", typed("."), false}, {"full-width 5", typed(QStringLiteral("５")), true},
       {"katakana", typed(QStringLiteral("ア")), false},
   };
   CellEditor* price = Cell(0, ItemKind::Price);
@@ -320,14 +320,73 @@ TEST_F(MainWindowTest, LongPastesAreCutAtTheByteLimit) {
   }
 }
 
-TEST_F(MainWindowTest, InputMethodCommitsAreFilteredInPriceCells) {
+// Japanese players often leave the input method on: prices and grazing
+// counts take the full-width digits and signs it produces as the ASCII ones,
+// however they arrive; other characters stay refused in price cells, and
+// week cells keep full-width text as it is. The input method is off in
+// price cells and on elsewhere.
+TEST_F(MainWindowTest, FullWidthNumbersCountInPriceAndGrazingCells) {
   Start();
-  CommitText(Cell(0, ItemKind::Price), QStringLiteral("５"));
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "");
-  CommitText(Cell(0, ItemKind::Price), QStringLiteral("5"));
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "5");
-  CommitText(Cell(0, ItemKind::Debut), QStringLiteral("ア"));
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), "\x83\x41");
+  auto commit = [](QWidget* w, const QString& text) { CommitText(w, text); };
+  auto type = [](QWidget* w, const QString& text) { TypeText(w, text); };
+  auto paste = [](QWidget* w, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+  };
+  const struct {
+    const char* name;
+    ItemKind item;
+    std::function<void(QWidget*, const QString&)> enter;
+    QString text;
+    Bytes stored;
+  } cases[] = {
+      {"committed price", ItemKind::Price, commit, QStringLiteral("８８８８"), "8888"},
+      {"committed signs", ItemKind::Price, commit, QStringLiteral("＋－／１"), "+-/1"},
+      {"typed price", ItemKind::Price, type, QStringLiteral("１２０"), "120"},
+      {"pasted price", ItemKind::Price, paste, QStringLiteral("９９"), "99"},
+      {"committed grazing count", ItemKind::ST, commit, QStringLiteral("１２"), "12"},
+      {"pasted grazing count", ItemKind::ST, paste, QStringLiteral("３"), "3"},
+      {"committed katakana in a price", ItemKind::Price, commit, QStringLiteral("ア"), ""},
+      {"week keeps full-width", ItemKind::Debut, commit, QStringLiteral("５月"), "\x82\x54\x8C\x8E"},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.enter(Cell(row, c.item), c.text);
+    EXPECT_EQ(Sheet().Item(row, c.item), c.stored);
+    ++row;
+  }
+  // The averages count them.
+  for (int r = 0; r < row; ++r) window->writeItem(r, ItemKind::Price, "");
+  CommitText(Cell(40, ItemKind::Price), QStringLiteral("１００"));
+  TypeText(Cell(41, ItemKind::Price), QStringLiteral("２００"));
+  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("150"));
+
+  // The input method: off in price cells, on in the others.
+  for (ItemKind item : kAllItems) {
+    Cell(30, item);
+    EXPECT_EQ(Editor()->testAttribute(Qt::WA_InputMethodEnabled), item != ItemKind::Price)
+        << static_cast<int>(item);
+    // As the platform asks, through the focus object.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(QGuiApplication::focusObject(), &query);
+    EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), item != ItemKind::Price);
+  }
+}
+
+// The guided entry's number prompts take full-width answers as numbers; a
+// week answer stays as typed.
+TEST_F(MainWindowTest, GuidedNumberAnswersFoldFullWidthDigits) {
+  Start();
+  Prompts::setNextInput(QStringLiteral("１１０"));
+  Prompts::setNextInput(QStringLiteral("４"));
+  Prompts::setNextInput(QStringLiteral("４月"));
+  Prompts::setNextInput(std::nullopt);
+  QTest::keyClick(window.get(), Qt::Key_F9);
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "110");
+  EXPECT_EQ(Sheet().Item(0, ItemKind::ST), "4");
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), "\x82\x53\x8C\x8E");
+  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("110"));
 }
 
 TEST_F(MainWindowTest, TypedLengthLimitsCountShiftJisBytes) {
