@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTranslator>
 #include <stdexcept>
 
 #include "ui/ErrorBox.h"
@@ -9,6 +10,16 @@
 namespace kr::ui {
 
 namespace {
+
+// Qt's own texts in Japanese: qtbase's translation, built in as a resource
+// (ui/CMakeLists.txt).
+void InstallQtTranslation(QCoreApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral(":/kanaroll/translations/qtbase_ja.qm")))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
+}
 
 // Whether a key press is Enter (the main key or the keypad's) without Ctrl,
 // Alt or Meta.
@@ -35,6 +46,10 @@ QWidget* ErrorParent() {
 }
 
 }  // namespace
+
+KanarollApplication::KanarollApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  InstallQtTranslation(*this);
+}
 
 bool KanarollApplication::notify(QObject* receiver, QEvent* event) {
   try {
