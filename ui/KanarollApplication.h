@@ -11,6 +11,9 @@
 // - Enter on a focused push button presses that button, as everywhere on
 //   Windows; with the focus anywhere else Enter goes on to the dialog, which
 //   presses its default button.
+// - F10 takes the keyboard to the active window's menu bar, its first menu
+//   highlighted, as Alt does; F10 again (or Esc) gives the keyboard back to
+//   where it was, closing any menu that is open.
 #pragma once
 
 #include <QApplication>
