@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -23,7 +24,18 @@ void SetUpForm(QWidget* form, const char* name, const QString& caption, Border b
   form->setWindowFlags((border == Border::ToolWindow ? Qt::Tool : Qt::Dialog) |
                        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   form->setFont(KanarollFont());
-  form->setFixedSize(width, height);
+  form->resize(width, height);
+  KeepFixedSize(form);
+}
+
+void KeepFixedSize(QWidget* window) {
+  Qt::WindowFlags flags = window->windowFlags() | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
+  flags &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint);
+  window->setWindowFlags(flags);
+  if (QLayout* layout = window->layout())
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+  else
+    window->setFixedSize(window->size());
 }
 
 void CenterOnScreen(QWidget* window) {

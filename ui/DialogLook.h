@@ -18,10 +18,19 @@ QFont KanarollFont(int pixelSize = 12);
 // tool window; either way only the close box and no resizing.
 enum class Border { Dialog, ToolWindow };
 
-// Names a form, gives it its caption, border, fixed client size and the
-// Kanaroll font.
+// Names a form, gives it its caption, border, fixed client size (see
+// KeepFixedSize) and the Kanaroll font.
 void SetUpForm(QWidget* form, const char* name, const QString& caption, Border border, int width,
                int height);
+
+// Makes a top-level window keep its size: a window with a layout keeps the
+// size the layout asks for, any other the size it has now. On Windows such a
+// window has a thin dialog frame that cannot be dragged and no maximise box
+// (Windows gives every window both unless it is marked as a fixed-size
+// dialog: dragged or maximised it would only show empty space); elsewhere
+// the window manager is told that the size is fixed. Call it once the
+// window's controls (and layout) are in place, before it is shown.
+void KeepFixedSize(QWidget* window);
 
 // Moves a top-level window so that it stands in the middle of its screen.
 void CenterOnScreen(QWidget* window);

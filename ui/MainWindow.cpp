@@ -25,6 +25,7 @@
 #include "sheet/Statistics.h"
 #include "ui/ColorValues.h"
 #include "ui/Cp932.h"
+#include "ui/DialogLook.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuidedEntry.h"
 #include "ui/HelpWindow.h"
@@ -133,7 +134,7 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
   buildStaticControls(client);
   buildGrid(client);
   fitCells();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  KeepFixedSize(this);
   setAcceptDrops(true);
 
   dialogs_ = std::make_unique<QtFileDialogs>(this);
