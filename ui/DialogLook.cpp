@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace kr::ui {
 
@@ -36,6 +37,22 @@ void KeepFixedSize(QWidget* window) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
   else
     window->setFixedSize(window->size());
+}
+
+void FitTextToWidth(QLabel* label) {
+  label->setWordWrap(false);
+  QFont font = label->font();
+  const QRect room = label->contentsRect();
+  const auto fits = [&] {
+    // The ink of the last letter may reach past its advance (italics).
+    const QFontMetrics metrics(font, label);
+    const QString text = label->text();
+    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1) <=
+               room.width() &&
+           metrics.height() <= room.height();
+  };
+  while (!fits() && font.pixelSize() > 1) font.setPixelSize(font.pixelSize() - 1);
+  label->setFont(font);
 }
 
 void CenterOnScreen(QWidget* window) {

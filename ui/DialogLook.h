@@ -43,6 +43,11 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
   return widget;
 }
 
+// Makes a one-line label show its whole text within its width: the font
+// keeps its size when the text fits and is made smaller until it does when
+// not (a font the system puts in for the one asked for may run wider).
+void FitTextToWidth(QLabel* label);
+
 // The same for a label, which grows to the right when the font needs more
 // room than the given width (labels size themselves to their text).
 QLabel* PlaceLabel(QLabel* label, const char* name, int left, int top, int width, int height);
