@@ -64,6 +64,20 @@ void CenterOnScreen(QWidget* window) {
   window->move(frame.topLeft());
 }
 
+void FitOnScreen(QWidget* window) {
+  QScreen* screen = window->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QSize frame = window->frameGeometry().size() - window->size();
+  const QSize size = window->size().boundedTo(area.size() - frame);
+  if (size != window->size()) window->resize(size);
+  const QRect outer = window->frameGeometry();
+  const int left = std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+  const int top = std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+  if (left != outer.left() || top != outer.top()) window->move(left, top);
+}
+
 QLabel* PlaceLabel(QLabel* label, const char* name, int left, int top, int width, int height) {
   Place(label, name, left, top, width, height);
   const int needed = label->sizeHint().width();

@@ -35,6 +35,12 @@ void KeepFixedSize(QWidget* window);
 // Moves a top-level window so that it stands in the middle of its screen.
 void CenterOnScreen(QWidget* window);
 
+// Makes a top-level window, frame and all, no larger than the free area of
+// its screen (without the task bar) and moves it wholly into that area.
+// The frame is known once the window has been shown: call it before showing
+// (for the size) and again after.
+void FitOnScreen(QWidget* window);
+
 // Names a control and gives it its place: left, top, width, height.
 template <typename W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height) {
