@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, and only those that are missing.
-# Usage: scripts/deps.sh app|package|test
+# Usage: scripts/deps.sh app|package|test|screenshots
 set -euo pipefail
 
 # The fuzzers' sanitizer runtime for the system's clang. This is the one name
@@ -19,7 +19,11 @@ case "${1:-app}" in
   test)    wanted=("${common[@]}" "${packaging[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang
                    "$clang_runtime" g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream
                    shared-mime-info libxml2-utils xvfb xauth xdotool xclip wixl lintian xdg-utils) ;;
-  *) echo "usage: $0 app|package|test" >&2; exit 2 ;;
+  # scripts/windows-screenshots.sh: Wine on a virtual display, a Japanese locale's
+  # source, ImageMagick's import and a window manager.
+  screenshots) wanted=("${common[@]}" g++-mingw-w64-x86-64-posix wine64 xvfb xauth xdotool
+                       locales imagemagick openbox) ;;
+  *) echo "usage: $0 app|package|test|screenshots" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,8 +1,6 @@
 #include "ui/Application.h"
 
-#include <QLibraryInfo>
 #include <QSessionManager>
-#include <QTranslator>
 
 #include "files/FileCommands.h"
 #include "settings/MemoryPreferences.h"
@@ -30,11 +28,6 @@ Application::Application(int argc, char** argv)
   // made the display name: the platform would append it to every window
   // caption, which are "Kanaroll" and "Kanaroll  <file>" alone.
   QApplication::setApplicationName(QStringLiteral("Kanaroll"));
-  // Every window of Kanaroll speaks Japanese; so do Qt's own dialogs (file
-  // and colour choosers) where the translations are installed.
-  auto* translator = new QTranslator(&app_);
-  if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(translator);
   // The session's end query asks about unsaved changes; Cancel refuses it.
   QObject::connect(&app_, &QGuiApplication::commitDataRequest, &app_,
                    [this](QSessionManager& manager) {

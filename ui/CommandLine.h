@@ -6,9 +6,10 @@
 // else is set up.
 #pragma once
 
+#include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kr::ui {
@@ -28,8 +29,21 @@ struct CommandLine {
 // `arguments` are those after the program's name.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// Handles "--version" or "--help", writing to `out`; returns the exit code
-// then, and nullopt when the arguments are for the program itself.
-std::optional<int> HandleInfoArguments(int argc, const char* const* argv, std::ostream& out);
+// Writes UTF-8 text somewhere; whether all of it was written.
+using TextWriter = std::function<bool(std::string_view utf8)>;
+
+// Handles "--version" or "--help", giving the answer to `write`; returns the
+// exit code then (1 when the answer could not be written), and nullopt when
+// the arguments are for the program itself.
+std::optional<int> HandleInfoArguments(int argc, const char* const* argv, const TextWriter& write);
+
+// Writes to the standard output as the system expects: on Linux the UTF-8
+// bytes. On Windows a console gets the text as UTF-16 (WriteConsoleW), which
+// shows right whatever the console's code page, and a file or a pipe gets
+// the UTF-8 bytes, the same as on Linux. The program has windows only, so
+// started from a console window it has no standard output of its own: it
+// writes into the console of the program that started it (the console's
+// code page is left as it is).
+bool WriteStandardOutput(std::string_view utf8);
 
 }  // namespace kr::ui

@@ -2,8 +2,10 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace kr::ui {
 
@@ -23,7 +25,34 @@ void SetUpForm(QWidget* form, const char* name, const QString& caption, Border b
   form->setWindowFlags((border == Border::ToolWindow ? Qt::Tool : Qt::Dialog) |
                        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   form->setFont(KanarollFont());
-  form->setFixedSize(width, height);
+  form->resize(width, height);
+  KeepFixedSize(form);
+}
+
+void KeepFixedSize(QWidget* window) {
+  Qt::WindowFlags flags = window->windowFlags() | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
+  flags &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint);
+  window->setWindowFlags(flags);
+  if (QLayout* layout = window->layout())
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+  else
+    window->setFixedSize(window->size());
+}
+
+void FitTextToWidth(QLabel* label) {
+  label->setWordWrap(false);
+  QFont font = label->font();
+  const QRect room = label->contentsRect();
+  const auto fits = [&] {
+    // The ink of the last letter may reach past its advance (italics).
+    const QFontMetrics metrics(font, label);
+    const QString text = label->text();
+    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1) <=
+               room.width() &&
+           metrics.height() <= room.height();
+  };
+  while (!fits() && font.pixelSize() > 1) font.setPixelSize(font.pixelSize() - 1);
+  label->setFont(font);
 }
 
 void CenterOnScreen(QWidget* window) {
@@ -33,6 +62,20 @@ void CenterOnScreen(QWidget* window) {
   QRect frame = window->frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
   window->move(frame.topLeft());
+}
+
+void FitOnScreen(QWidget* window) {
+  QScreen* screen = window->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QSize frame = window->frameGeometry().size() - window->size();
+  const QSize size = window->size().boundedTo(area.size() - frame);
+  if (size != window->size()) window->resize(size);
+  const QRect outer = window->frameGeometry();
+  const int left = std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+  const int top = std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+  if (left != outer.left() || top != outer.top()) window->move(left, top);
 }
 
 QLabel* PlaceLabel(QLabel* label, const char* name, int left, int top, int width, int height) {

@@ -18,13 +18,28 @@ QFont KanarollFont(int pixelSize = 12);
 // tool window; either way only the close box and no resizing.
 enum class Border { Dialog, ToolWindow };
 
-// Names a form, gives it its caption, border, fixed client size and the
-// Kanaroll font.
+// Names a form, gives it its caption, border, fixed client size (see
+// KeepFixedSize) and the Kanaroll font.
 void SetUpForm(QWidget* form, const char* name, const QString& caption, Border border, int width,
                int height);
 
+// Makes a top-level window keep its size: a window with a layout keeps the
+// size the layout asks for, any other the size it has now. On Windows such a
+// window has a thin dialog frame that cannot be dragged and no maximise box
+// (Windows gives every window both unless it is marked as a fixed-size
+// dialog: dragged or maximised it would only show empty space); elsewhere
+// the window manager is told that the size is fixed. Call it once the
+// window's controls (and layout) are in place, before it is shown.
+void KeepFixedSize(QWidget* window);
+
 // Moves a top-level window so that it stands in the middle of its screen.
 void CenterOnScreen(QWidget* window);
+
+// Makes a top-level window, frame and all, no larger than the free area of
+// its screen (without the task bar) and moves it wholly into that area.
+// The frame is known once the window has been shown: call it before showing
+// (for the size) and again after.
+void FitOnScreen(QWidget* window);
 
 // Names a control and gives it its place: left, top, width, height.
 template <typename W>
@@ -33,6 +48,11 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
   widget->setGeometry(left, top, width, height);
   return widget;
 }
+
+// Makes a one-line label show its whole text within its width: the font
+// keeps its size when the text fits and is made smaller until it does when
+// not (a font the system puts in for the one asked for may run wider).
+void FitTextToWidth(QLabel* label);
 
 // The same for a label, which grows to the right when the font needs more
 // room than the given width (labels size themselves to their text).

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "base/Error.h"
+#include "ui/DialogLook.h"
 #include "ui/LinkOpener.h"
 #include "ui/Prompts.h"
 #include "ui/Version.h"
@@ -76,7 +77,10 @@ void HelpWindow::ShowContents(QWidget* owner, const QString& helpFile) {
     instance_ = new HelpWindow(owner, file.absoluteFilePath());
   }
   instance_->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+  // 640 by 600 is taller than the screen at a large display scale.
+  FitOnScreen(instance_);
   instance_->show();
+  FitOnScreen(instance_);
   instance_->raise();
   instance_->activateWindow();
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/Cp932.h"
+#include "ui/DialogLook.h"
 
 namespace kr::ui {
 
@@ -41,6 +42,7 @@ InputBox::InputBox(QWidget* parent, const QString& caption, const QString& promp
   layout->addWidget(prompt_);
   layout->addWidget(edit_);
   layout->addLayout(buttons);
+  KeepFixedSize(this);
   edit_->setFocus();
 }
 

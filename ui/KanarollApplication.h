@@ -1,5 +1,9 @@
 // The application object of Kanaroll, the same in the program and in the
-// widget tests. It holds two rules for every window and dialog:
+// widget tests. It holds the rules for every window and dialog:
+// - Language: Qt's own texts (the colour chooser, the file dialogs, the
+//   standard buttons, an edit field's context menu) are Japanese, from the
+//   translation built into the program, so that every machine shows the
+//   same words whatever Qt translations it has or lacks.
 // - Errors: Qt cannot carry an exception out of an event handler, so an
 //   error escaping any command, slot or event handler ends that handler here
 //   and goes to the central error box; the program carries on with its next
@@ -7,6 +11,9 @@
 // - Enter on a focused push button presses that button, as everywhere on
 //   Windows; with the focus anywhere else Enter goes on to the dialog, which
 //   presses its default button.
+// - F10 takes the keyboard to the active window's menu bar, its first menu
+//   highlighted, as Alt does; F10 again (or Esc) gives the keyboard back to
+//   where it was, closing any menu that is open.
 #pragma once
 
 #include <QApplication>
@@ -16,7 +23,7 @@ namespace kr::ui {
 class KanarollApplication : public QApplication {
   Q_OBJECT
  public:
-  KanarollApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  KanarollApplication(int& argc, char** argv);
 
   bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -25,6 +25,7 @@
 #include "sheet/Statistics.h"
 #include "ui/ColorValues.h"
 #include "ui/Cp932.h"
+#include "ui/DialogLook.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuidedEntry.h"
 #include "ui/HelpWindow.h"
@@ -43,15 +44,6 @@ namespace {
 
 // The averages' labels keep their right edge here as their text changes.
 constexpr int kAverageRightEdge = 542;
-
-QFont WindowFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                    QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-  font.setPixelSize(12);
-  font.setWeight(QFont::Normal);
-  return font;
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
   auto* label = new QLabel(text, parent);
@@ -107,7 +99,7 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
       preferences_(preferences) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QString::fromUtf8(kPlainCaption.data(), static_cast<qsizetype>(kPlainCaption.size())));
-  setFont(WindowFont());
+  setFont(KanarollFont());
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("client"));
@@ -121,7 +113,7 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
   // The static controls come first in the tab order, then the grid row by row.
   buildStaticControls(client);
   buildSheet(client);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  KeepFixedSize(this);
   setAcceptDrops(true);
 
   dialogs_ = std::make_unique<QtFileDialogs>(this);
@@ -291,12 +283,7 @@ void MainWindow::FormDestroy() {
 void MainWindow::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
-    if (QScreen* screen = this->screen()) {
-      const QRect area = screen->availableGeometry();
-      QRect frame = frameGeometry();
-      frame.moveCenter(area.center());
-      move(frame.topLeft());
-    }
+    CenterOnScreen(this);
   }
   QMainWindow::showEvent(event);
 }

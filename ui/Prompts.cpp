@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <deque>
 
 #include "ui/InputBox.h"
@@ -38,8 +39,9 @@ bool TakeNext(std::deque<T>& queue, T& out) {
   return true;
 }
 
-void Record(Prompts::Shown::Kind kind, const QString& caption, const QString& text) {
-  if (State().keepingRecord) State().shown.append(Prompts::Shown{kind, caption, text});
+void Record(Prompts::Shown::Kind kind, const QString& caption, const QString& text,
+            const QString& folder = {}) {
+  if (State().keepingRecord) State().shown.append(Prompts::Shown{kind, caption, text, folder});
 }
 
 void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
@@ -62,15 +64,9 @@ std::optional<QString> RunFileDialog(QWidget* parent, FileDialogOptions& options
   dialog.setDefaultSuffix(options.defaultSuffix);
   // A document's dialog starts in its folder with its name selected (the
   // native Windows dialog keeps only the name of a full path given to
-  // selectFile, and would show the working folder). With no name yet, start
-  // in the user's home rather than wherever the program was started from.
-  if (!options.initialPath.isEmpty()) {
-    const QFileInfo preset(options.initialPath);
-    dialog.setDirectory(preset.absolutePath());
-    dialog.selectFile(preset.fileName());
-  } else {
-    dialog.setDirectory(QDir::homePath());
-  }
+  // selectFile, and would show the working folder).
+  dialog.setDirectory(Prompts::fileDialogFolder(options));
+  if (!options.initialPath.isEmpty()) dialog.selectFile(QFileInfo(options.initialPath).fileName());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   options.selectedFilter = dialog.selectedNameFilter();
   return dialog.selectedFiles().constFirst();
@@ -112,15 +108,23 @@ void Prompts::error(QWidget* parent, const QString& text) {
   ShowMessage(parent, QMessageBox::Critical, text);
 }
 
+QString Prompts::fileDialogFolder(const FileDialogOptions& options) {
+  if (!options.initialPath.isEmpty()) return QFileInfo(options.initialPath).absolutePath();
+  // Never wherever the program happened to be started from.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
 std::optional<QString> Prompts::openFileName(QWidget* parent, FileDialogOptions& options) {
-  Record(Shown::OpenDialog, options.title, options.initialPath);
+  Record(Shown::OpenDialog, options.title, options.initialPath, fileDialogFolder(options));
   std::optional<QString> path;
   if (TakeNext(State().fileNames, path)) return path;
   return RunFileDialog(parent, options, false);
 }
 
 std::optional<QString> Prompts::saveFileName(QWidget* parent, FileDialogOptions& options) {
-  Record(Shown::SaveDialog, options.title, options.initialPath);
+  Record(Shown::SaveDialog, options.title, options.initialPath, fileDialogFolder(options));
   std::optional<QString> path;
   if (TakeNext(State().fileNames, path)) return path;
   return RunFileDialog(parent, options, true);

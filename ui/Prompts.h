@@ -21,7 +21,7 @@ using Answer = kr::Answer;
 
 struct FileDialogOptions {
   QString title;
-  QString initialPath;     // preset file name (may be empty); the dialog starts in its folder
+  QString initialPath;     // preset file name (may be empty); see fileDialogFolder()
   QStringList filters;     // e.g. {"名前替えファイル(*.kr)", "すべてのファイル(*.*)"}
   QString selectedFilter;  // in/out: the filter last chosen in this dialog
   QString defaultSuffix;   // "kr": appended to a typed name without one
@@ -46,6 +46,10 @@ class Prompts {
   // selectedFilter is updated with the entry the user chose.
   static std::optional<QString> openFileName(QWidget* parent, FileDialogOptions& options);
   static std::optional<QString> saveFileName(QWidget* parent, FileDialogOptions& options);
+  // The folder a file dialog starts in: the preset file's, or with no name
+  // yet the user's Documents folder (on Windows the known folder), or the
+  // home folder where there is no Documents folder.
+  static QString fileDialogFolder(const FileDialogOptions& options);
 
   // The input box: caption, prompt, initial value (wholly selected), typing
   // limited to `maxBytes` CP932 bytes, buttons "OK" and "ｷｬﾝｾﾙ".
@@ -70,6 +74,7 @@ class Prompts {
     enum Kind { Notice, Error, Question, OpenDialog, SaveDialog, InputBox, ColorChooser } kind;
     QString caption;
     QString text;  // message, prompt, or the dialog's initial path/value
+    QString folder = {};  // where a file dialog starts
   };
   static const QList<Shown>& shown();
   // Forgets queued answers and the record of what was shown.

@@ -48,7 +48,6 @@ QLabel* TitleLabel(const QString& text, QWidget* parent) {
   f.setItalic(true);
   label->setFont(f);
   label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  label->setWordWrap(true);
   return label;
 }
 
@@ -71,8 +70,8 @@ VersionDialog::VersionDialog(QWidget* parent) : QDialog(parent) {
 
   Bevel1 = Place(new QFrame(this), "Bevel1", 16, 16, 289, 57);
   Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Label1 = Place(TitleLabel(QStringLiteral("DSPS用名前替え支援ツール"), this), "Label1", 24, 24, 272, 21);
-  Label7 = Place(TitleLabel(QStringLiteral("Kanaroll Ver1.07"), this), "Label7", 24, 48, 265, 21);
+  Label1 = Place(TitleLabel(QStringLiteral("DSPS用名前替え支援ツール"), this), "Label1", 24, 24, 272, 23);
+  Label7 = Place(TitleLabel(QStringLiteral("Kanaroll Ver1.07"), this), "Label7", 24, 48, 265, 23);
   Label6 = PlaceLabel(new QLabel(QString::fromUtf8(kRightsNotice), this), "Label6", 40, 80, 264, 12);
   Label2 = RightEndedLabel(new QLabel(QStringLiteral("ＨｏｍｅＰａｇｅ："), this), "Label2", 32, 112,
                            70, 12);
@@ -89,6 +88,8 @@ VersionDialog::VersionDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void VersionDialog::showEvent(QShowEvent* event) {
+  // Measured on the screen the dialog shows on.
+  for (QLabel* title : {Label1, Label7}) FitTextToWidth(title);
   QDialog::showEvent(event);
   if (!event->spontaneous()) CenterOnScreen(this);
 }

@@ -1,10 +1,15 @@
 // The command line: the --version and --help options and the document.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <string_view>
 #include <vector>
 
 #include "ui/CommandLine.h"
+
 
 namespace kr::ui {
 namespace {
@@ -27,11 +32,15 @@ TEST(CommandLine, HandlesOnlyVersionAndHelpAsFirstArgument) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    std::ostringstream out;
-    EXPECT_EQ(HandleInfoArguments(static_cast<int>(c.argv.size()), c.argv.data(), out), c.exitCode);
-    EXPECT_EQ(out.str().substr(0, c.printedStart.size()), c.printedStart);
+    std::string out;
+    const auto write = [&out](std::string_view text) {
+      out += text;
+      return true;
+    };
+    EXPECT_EQ(HandleInfoArguments(static_cast<int>(c.argv.size()), c.argv.data(), write), c.exitCode);
+    EXPECT_EQ(out.substr(0, c.printedStart.size()), c.printedStart);
     if (!c.exitCode) {
-      EXPECT_TRUE(out.str().empty());
+      EXPECT_TRUE(out.empty());
     }
   }
 }
@@ -77,11 +86,54 @@ TEST(CommandLine, UsageNamesBothOptionsAndAFailedWriteIsAnError) {
   EXPECT_NE(UsageText().find("--version"), std::string::npos);
   EXPECT_NE(UsageText().find("--help"), std::string::npos);
 
-  std::ostringstream broken;
-  broken.setstate(std::ios::badbit);
+  const auto broken = [](std::string_view) { return false; };
   const char* argv[] = {"kanaroll", "--version"};
   EXPECT_EQ(HandleInfoArguments(2, argv, broken), 1);
 }
+
+#ifdef KANAROLL_PROGRAM
+// The real program's answer through a pipe and into a file: the UTF-8 bytes
+// of the text, the same on Windows as on Linux (no code-page conversion, no
+// CR added).
+struct OutputCase {
+  const char* name;
+  const char* option;
+  bool intoFile;
+};
+
+class ProgramOutputTest : public ::testing::TestWithParam<OutputCase> {};
+
+std::string Expected(const char* option) {
+  return std::string(option) == "--version" ? VersionText() + "\n" : UsageText();
+}
+
+TEST_P(ProgramOutputTest, IsTheUtf8Text) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QProcess program;
+  const QString file = dir.filePath(QStringLiteral("out.txt"));
+  if (GetParam().intoFile) program.setStandardOutputFile(file);
+  program.start(QStringLiteral(KANAROLL_PROGRAM), {QString::fromLatin1(GetParam().option)});
+  ASSERT_TRUE(program.waitForFinished(60000)) << program.errorString().toStdString();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  QByteArray out = program.readAllStandardOutput();
+  if (GetParam().intoFile) {
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    out = written.readAll();
+  }
+  EXPECT_EQ(out.toStdString(), Expected(GetParam().option));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ProgramOutputTest,
+                         ::testing::Values(OutputCase{"HelpIntoAPipe", "--help", false},
+                                           OutputCase{"HelpIntoAFile", "--help", true},
+                                           OutputCase{"VersionIntoAPipe", "--version", false},
+                                           OutputCase{"VersionIntoAFile", "--version", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#endif
 
 }  // namespace
 }  // namespace kr::ui

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <vector>
 
 #include "ui/CommandLine.h"
@@ -169,6 +171,25 @@ TEST_F(HelpWindowTest, QuitClosesItAndTheOwnerTakesItAlong) {
     ASSERT_TRUE(HelpWindow::Instance());
   }
   EXPECT_EQ(HelpWindow::Instance(), nullptr);
+}
+
+// The window fits, frame and all, on the screen it opens on. The test also
+// runs at a display scale of 150 %, where 600 logical pixels are taller than
+// the screen.
+TEST_F(HelpWindowTest, FitsOnTheScreenItOpensOn) {
+  QWidget owner;
+  HelpWindow::ShowContents(&owner, kShippedHelp);
+  HelpWindow* help = HelpWindow::Instance();
+  ASSERT_TRUE(help);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+  const QRect area = help->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(help->frameGeometry()))
+      << help->frameGeometry().width() << "x" << help->frameGeometry().height() << " on "
+      << area.width() << "x" << area.height();
+  // As wide as asked for where there is room.
+  if (area.width() >= 700) {
+    EXPECT_EQ(help->width(), 640);
+  }
 }
 
 TEST_F(HelpWindowTest, MissingHelpFileIsReported) {

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include "settings/PreferenceStore.h"
 #include "tests/ui/MainWindowFixture.h"
@@ -421,6 +423,79 @@ TEST_F(MainWindowFilesTest, RealOpenDialogOpensTheChosenFile) {
   EXPECT_EQ(Sheet().FileName(), good);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  good.kr"));
 }
+
+// Where the file dialogs start: in the document's folder, and with no
+// document yet in the user's Documents folder, never in the folder the
+// program happened to be started from.
+struct DialogFolderCase {
+  const char* name;
+  bool opened;                 // good.kr open first
+  Qt::Key key;                 // with Ctrl; 0: the 名前を付けて保存 entry
+  Prompts::Shown::Kind kind;
+};
+
+class DialogFolderTest : public MainWindowFilesTest,
+                         public ::testing::WithParamInterface<DialogFolderCase> {
+ protected:
+  void SetUp() override {
+    MainWindowFilesTest::SetUp();
+    documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_FALSE(documents.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(documents));
+    working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  }
+  void TearDown() override {
+    QDir::setCurrent(working);
+    MainWindowFilesTest::TearDown();
+  }
+  QString Expected() const {
+    return GetParam().opened ? QFileInfo(QString::fromStdString(good)).absolutePath() : documents;
+  }
+  void Ask() {
+    Start();
+    if (GetParam().opened) {
+      window->fileCommands().SetOpenFileName(good);
+      window->fileCommands().Open(Sender::MainWindow);
+    }
+    if (GetParam().key)
+      QTest::keyClick(window.get(), GetParam().key, Qt::ControlModifier);
+    else
+      Trigger("SaveAs1");
+  }
+  static QString Canonical(const QString& folder) { return QFileInfo(folder).canonicalFilePath(); }
+
+  QString documents, working;
+};
+
+TEST_P(DialogFolderTest, StartsInTheDocumentsFolderOrTheDocumentsOwn) {
+  Prompts::setNextFileName(std::nullopt);
+  Ask();
+  const auto dialogs = Shown(GetParam().kind);
+  ASSERT_EQ(dialogs.size(), 1);
+  EXPECT_EQ(Canonical(dialogs[0].folder), Canonical(Expected()));
+}
+
+TEST_P(DialogFolderTest, TheRealDialogStartsThere) {
+  QString shown;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    shown = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  Ask();
+  EXPECT_EQ(Canonical(shown), Canonical(Expected()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogFolderTest,
+    ::testing::Values(DialogFolderCase{"NewSheetSaveAs", false, Qt::Key(0), Prompts::Shown::SaveDialog},
+                      DialogFolderCase{"NewSheetSave", false, Qt::Key_S, Prompts::Shown::SaveDialog},
+                      DialogFolderCase{"FirstOpen", false, Qt::Key_O, Prompts::Shown::OpenDialog},
+                      DialogFolderCase{"DocumentSaveAs", true, Qt::Key(0), Prompts::Shown::SaveDialog},
+                      DialogFolderCase{"DocumentOpen", true, Qt::Key_O, Prompts::Shown::OpenDialog}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kr::ui::test

@@ -93,6 +93,46 @@ TEST_F(VersionDialogTest, ShownModallyAndClosedWithEnter) {
   EXPECT_TRUE(opened.empty());
 }
 
+// The two title lines show whole, never cut at the right: a font that the
+// system puts in for the one asked for may run wider, and the title is then
+// set smaller. Each family is tried on its own (a missing one falls back to
+// whatever the system has); the test also runs at a device pixel ratio of 2.
+class VersionTitleTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(VersionTitleTest, TitlesShowWhole) {
+  VersionDialog dialog;
+  const auto titles = {dialog.findChild<QLabel*>(QStringLiteral("Label1")),
+                       dialog.findChild<QLabel*>(QStringLiteral("Label7"))};
+  for (QLabel* title : titles) {
+    ASSERT_TRUE(title);
+    QFont font = title->font();
+    if (*GetParam()) font.setFamilies({QString::fromUtf8(GetParam())});
+    title->setFont(font);
+  }
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  for (QLabel* title : titles) {
+    const QFontMetrics metrics(title->font(), title);
+    const QRect room = title->contentsRect();
+    const QString text = title->text();
+    EXPECT_LE(metrics.horizontalAdvance(text), room.width()) << text.toStdString();
+    EXPECT_LE(metrics.boundingRect(text).right() + 1, room.width()) << text.toStdString();
+    EXPECT_LE(metrics.height(), room.height()) << text.toStdString();
+    EXPECT_GE(title->font().pixelSize(), 12) << text.toStdString();  // still a title
+    // All on one line: a wrapped second line would be cut off below.
+    EXPECT_FALSE(title->wordWrap()) << text.toStdString();
+  }
+}
+
+// "": the program's own choice (ＭＳ Ｐゴシック and the Japanese gothics after it).
+INSTANTIATE_TEST_SUITE_P(Fonts, VersionTitleTest,
+                         ::testing::Values("", "IPAPGothic", "IPAGothic", "DejaVu Sans", "Noto Sans CJK JP"),
+                         [](const auto& info) {
+                           std::string name = *info.param ? info.param : "ProgramsOwn";
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
 TEST(LinkOpener, OnlyWebAndMailLinksOpen) {
   std::vector<QUrl> opened;
   SetUrlHandler([&](const QUrl& url) { opened.push_back(url); });
