@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QFontInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -53,6 +55,25 @@ void FitTextToWidth(QLabel* label) {
   };
   while (!fits() && font.pixelSize() > 1) font.setPixelSize(font.pixelSize() - 1);
   label->setFont(font);
+}
+
+void FitTextToWidth(QPushButton* button) {
+  // The button's own idea of the room it needs: its style's margins and
+  // frame around the text.
+  QFont font = button->font();
+  const auto fits = [&] {
+    QPushButton probe(button->text());
+    probe.setFont(font);
+    probe.setStyle(button->style());
+    return probe.sizeHint().width() <= button->width();
+  };
+  if (fits()) return;
+  const int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  for (int smaller = size - 1; smaller >= 8; --smaller) {
+    font.setPixelSize(smaller);
+    if (fits()) break;
+  }
+  button->setFont(font);
 }
 
 void CenterOnScreen(QWidget* window) {

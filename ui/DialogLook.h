@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace kr::ui {
@@ -53,6 +54,8 @@ W* Place(W* widget, const char* name, int left, int top, int width, int height) 
 // keeps its size when the text fits and is made smaller until it does when
 // not (a font the system puts in for the one asked for may run wider).
 void FitTextToWidth(QLabel* label);
+// The same for a push button of fixed width.
+void FitTextToWidth(QPushButton* button);
 
 // The same for a label, which grows to the right when the font needs more
 // room than the given width (labels size themselves to their text).

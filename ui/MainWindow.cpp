@@ -146,6 +146,9 @@ void MainWindow::buildStaticControls(QWidget* client) {
   cmbClip_ = MakeButton(client, "cmbClip", QStringLiteral("クリップボードに結果をコピー"), 352);
   button1_ = MakeButton(client, "Button1", QStringLiteral("共通部分入力・表示"), 376);
   btnMacro_ = MakeButton(client, "btnMacro", QStringLiteral("マクロ互換モード"), 400);
+  // A wider font than the one asked for (a system's stand-in) would cut the
+  // longest caption.
+  for (QPushButton* button : {cmbClip_, button1_, btnMacro_}) FitTextToWidth(button);
   connect(cmbClip_, &QPushButton::clicked, this, &MainWindow::cmbClipClick);
   connect(button1_, &QPushButton::clicked, this, &MainWindow::btnNacro);
   connect(btnMacro_, &QPushButton::clicked, this, &MainWindow::btnMacroClick);

@@ -15,6 +15,7 @@
 #include <QScreen>
 
 #include "tests/ui/MainWindowFixture.h"
+#include "ui/DialogLook.h"
 #include "ui/HelpWindow.h"
 #include "ui/ColorValues.h"
 #include "ui/Cp932.h"
@@ -849,6 +850,33 @@ TEST_F(MainWindowTest, TheGuidedEntryPutsTheFocusOnTheCellItAsksAbout) {
   EXPECT_EQ(asked, (QList<CellPosition>{{0, ItemKind::Price}, {0, ItemKind::ST}, {0, ItemKind::Debut}}));
   EXPECT_EQ(QApplication::focusWidget(), Editor());
   EXPECT_EQ(CellText(0, ItemKind::ST), QStringLiteral("3"));
+}
+
+}  // namespace
+}  // namespace kr::ui::test
+
+namespace kr::ui::test {
+namespace {
+
+// The buttons keep their fixed width; a font that runs wider than the one
+// asked for is made smaller until each caption shows whole, at any style.
+TEST_F(MainWindowTest, EveryButtonShowsItsWholeCaption) {
+  Start();
+  for (QPushButton* button : {window->copyButton(), window->commonPartButton(), window->macroButton()}) {
+    SCOPED_TRACE(button->text().toStdString());
+    EXPECT_EQ(button->width(), 153);
+    EXPECT_LE(button->sizeHint().width(), button->width());
+  }
+  // A wide font: the copy button's caption would run past its edge.
+  QPushButton wide(window->copyButton()->text());
+  QFont font = window->font();
+  font.setPixelSize(16);
+  wide.setFont(font);
+  wide.setFixedWidth(153);
+  ASSERT_GT(wide.sizeHint().width(), 153);
+  FitTextToWidth(&wide);
+  EXPECT_LE(wide.sizeHint().width(), 153);
+  EXPECT_LT(wide.font().pixelSize(), 16);
 }
 
 }  // namespace
