@@ -214,7 +214,10 @@ check_lintian() {
   [ $# -eq 0 ] || usage
   command -v lintian >/dev/null || { fail "lintian is missing (run scripts/deps.sh test)"; return; }
   local out rc
-  out=$(lintian --fail-on error --display-info --pedantic --show-overrides "$deb" 2>&1)
+  # Overridden tags are left out of the report: shown, an overridden error
+  # makes lintian fail all the same (the overrides file is checked with the
+  # package's contents).
+  out=$(lintian --fail-on error --display-info --pedantic "$deb" 2>&1)
   rc=$?
   # Lintian warns when it runs as root (as CI does); that line says nothing of the package.
   grep -vx 'running with root privileges is not recommended!' <<<"$out"
