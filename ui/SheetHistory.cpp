@@ -6,15 +6,34 @@ namespace kr::ui {
 
 namespace {
 enum StepId { kItemStep = 1, kCommonPartStep = 2 };
-}
+}  // namespace
 
-// A cell's text from `before` to `after`. A step is pushed after its change
-// was made, so its first redo() does nothing.
-class SheetHistory::ItemStep : public QUndoCommand {
+// A change from `before` to `after`. A step is pushed after its change was
+// made, so its first redo() does nothing.
+class AppliedStep : public QUndoCommand {
+ public:
+  AppliedStep(Bytes before, Bytes after) : before_(std::move(before)), after_(std::move(after)) {}
+  void undo() override { apply(before_); }
+  void redo() override {
+    if (done_) apply(after_);
+    done_ = true;
+  }
+
+ protected:
+  virtual void apply(const Bytes& text) = 0;
+  Bytes before_;
+  Bytes after_;
+
+ private:
+  bool done_ = false;
+};
+
+// A cell's text.
+class SheetHistory::ItemStep : public AppliedStep {
  public:
   ItemStep(SheetHistory& history, int row, ItemKind item, Bytes before, Bytes after, EditKind kind, bool mergeable)
-      : history_(history), row_(row), item_(item), before_(std::move(before)), after_(std::move(after)),
-        kind_(kind), mergeable_(mergeable) {}
+      : AppliedStep(std::move(before), std::move(after)), history_(history), row_(row), item_(item), kind_(kind),
+        mergeable_(mergeable) {}
 
   int id() const override { return kItemStep; }
   bool mergeWith(const QUndoCommand* other) override {
@@ -25,14 +44,9 @@ class SheetHistory::ItemStep : public QUndoCommand {
     after_ = next->after_;
     return true;
   }
-  void undo() override { apply(before_); }
-  void redo() override {
-    if (done_) apply(after_);
-    done_ = true;
-  }
 
  private:
-  void apply(const Bytes& text) {
+  void apply(const Bytes& text) override {
     history_.writeItem_(row_, item_, text);
     history_.afterReplay(row_, item_);
   }
@@ -40,17 +54,15 @@ class SheetHistory::ItemStep : public QUndoCommand {
   SheetHistory& history_;
   int row_;
   ItemKind item_;
-  Bytes before_;
-  Bytes after_;
   EditKind kind_;
   bool mergeable_;
-  bool done_ = false;
 };
 
-class SheetHistory::CommonPartStep : public QUndoCommand {
+// The common part, its three fields together.
+class SheetHistory::CommonPartStep : public AppliedStep {
  public:
   CommonPartStep(SheetHistory& history, Bytes before, Bytes after, int showing)
-      : history_(history), before_(std::move(before)), after_(std::move(after)), showing_(showing) {}
+      : AppliedStep(std::move(before), std::move(after)), history_(history), showing_(showing) {}
 
   int id() const override { return kCommonPartStep; }
   bool mergeWith(const QUndoCommand* other) override {
@@ -59,24 +71,16 @@ class SheetHistory::CommonPartStep : public QUndoCommand {
     after_ = next->after_;
     return true;
   }
-  void undo() override { apply(before_); }
-  void redo() override {
-    if (done_) apply(after_);
-    done_ = true;
-  }
 
  private:
-  void apply(const Bytes& text) {
+  void apply(const Bytes& text) override {
     history_.sheet_.SetCommonPart(text);
     history_.sheet_.SetModified(true);
     history_.afterReplay(-1, ItemKind::Price);
   }
 
   SheetHistory& history_;
-  Bytes before_;
-  Bytes after_;
   int showing_;
-  bool done_ = false;
 };
 
 SheetHistory::SheetHistory(ResultSheet& sheet,

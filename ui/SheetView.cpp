@@ -234,7 +234,7 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
   editor_ = new CellEditor(this);
   editor_->setObjectName(QStringLiteral("CellEditor"));
   editor_->installEventFilter(this);
-  connect(editor_, &CellEditor::edited, this, &SheetView::onEditorEdited);
+  connect(editor_, &CellEditor::edited, this, &SheetView::edited);
   fitFonts();
   setCurrent(current_);
 }
@@ -303,10 +303,6 @@ void SheetView::showBytes(int row, ItemKind item, const Bytes& bytes) {
     updateCell(row, item);
   }
   AnnounceValue(this, row, item);
-}
-
-void SheetView::onEditorEdited(int row, ItemKind item, const Bytes& bytes, EditKind kind) {
-  emit edited(row, item, bytes, kind);
 }
 
 QString SheetView::toolTip(int row, ItemKind item) const {

@@ -109,7 +109,6 @@ class SheetView : public QWidget {
   }
   // Keeps what the editor knows of its cell before it moves on.
   void takeBackFromEditor();
-  void onEditorEdited(int row, ItemKind item, const Bytes& bytes, EditKind kind);
   void fitFonts();
   // The editor's font: the fitted one once it shows text or has the focus.
   void fitEditor();
