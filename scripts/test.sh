@@ -45,6 +45,9 @@ stage_time() {
 scripts/deps.sh test || { fail "the packages the tests need could not be installed"; finish; }
 
 export QT_QPA_PLATFORM=offscreen
+# The compiler cache keys on paths relative to the checkout, so a fresh clone
+# in another folder reuses what an earlier one compiled.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 jobs=$(nproc)
 
 # Runs ctest in a build folder and adds its counts to the totals. A run that
