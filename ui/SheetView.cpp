@@ -586,6 +586,9 @@ void SheetView::forwardMouse(QMouseEvent* event) {
   const QPointF local = editor_->mapFrom(this, event->position());
   QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
                         event->buttons(), event->modifiers(), event->pointingDevice());
+  // The pointer's clock: the press a double-click is timed from is the
+  // device's, which a forwarded event without a time would set to zero.
+  forwarded.setTimestamp(event->timestamp());
   QApplication::sendEvent(editor_, &forwarded);
   event->setAccepted(forwarded.isAccepted());
 }

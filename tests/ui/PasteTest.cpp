@@ -142,7 +142,9 @@ TEST_F(PasteTest, PastesGoWhereTheCaretIsAndAreCutFromTheirOwnEnd) {
         const int inWord = metrics.horizontalAdvance(c.before.left(c.before.indexOf(c.pasted))) +
                            metrics.horizontalAdvance(c.pasted) / 2 + 4;
         const QPoint at = View()->mapTo(window.get(), QPoint(cellRect.left() + inWord, cellRect.center().y()));
-        // Through the window, as the pointer's clicks arrive.
+        // Through the window, as the pointer's clicks arrive, with times as
+        // a window system gives them (milliseconds since it started).
+        QTest::lastMouseTimestamp += 10'000'000;
         QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
         ASSERT_EQ(View()->current(), (CellPosition{row, c.item}));
         EXPECT_EQ(Editor()->selectedText(), c.after);
