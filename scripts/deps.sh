@@ -16,7 +16,9 @@ packaging=(dpkg-dev file)
 case "${1:-app}" in
   app)     wanted=("${common[@]}") ;;
   package) wanted=("${common[@]}" "${packaging[@]}") ;;
+  # qt6-base-private-dev: a widget test brings its own platform input method.
   test)    wanted=("${common[@]}" "${packaging[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev clang
+                   qt6-base-private-dev
                    "$clang_runtime" g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream
                    shared-mime-info libxml2-utils xvfb xauth xdotool xclip wixl lintian xdg-utils) ;;
   # scripts/windows-screenshots.sh: Wine on a virtual display, a Japanese locale's

@@ -62,6 +62,17 @@ constexpr int TypedLengthLimit(ItemKind kind) {
   return 0;
 }
 
+// Prices and grazing counts are numbers: full-width digits and signs fold
+// to ASCII in them, and blanks around a pasted value are dropped.
+constexpr bool IsNumberItem(ItemKind kind) { return kind == ItemKind::Price || kind == ItemKind::ST; }
+
+// The two weeks hold words: the debut-OK week and the first-SP-comment week.
+constexpr bool IsWeekItem(ItemKind kind) { return kind == ItemKind::Debut || kind == ItemKind::FirstSP; }
+
+// How many bytes may be typed into the guided entry's input box, whatever
+// the item asked for.
+inline constexpr int kAnswerLengthLimit = 255;
+
 // The item's name as prompts show it (UTF-8).
 constexpr std::string_view ItemName(ItemKind kind) {
   switch (kind) {

@@ -18,6 +18,7 @@
 
 #include "sheet/Statistics.h"
 #include "ui/Cp932.h"
+#include "ui/InsertionRules.h"
 
 namespace kr::ui {
 
@@ -47,11 +48,12 @@ QString WithoutMarks(const QString& text) {
 class CellValidator : public QValidator {
  public:
   explicit CellValidator(CellEditor* cell) : QValidator(cell), cell_(cell) {}
-  State validate(QString& input, int& pos) const override {
+  State validate(QString& input, int&) const override {
     input = ToWindowsForms(input);  // one for one: the cursor stays valid
     if (cell_->takesNumbers()) input = ToNumberForms(input);
-    if (cell_->acceptsText(input)) return Acceptable;
-    return cell_->cutToLimit(input, pos) ? Acceptable : Invalid;
+    // Pastes and commits arrive already fitted (InsertionRules); what is
+    // still too long, such as a key typed at the limit, is refused.
+    return cell_->acceptsText(input) ? Acceptable : Invalid;
   }
   void fixup(QString& input) const override {
     input = ToWindowsForms(input);
@@ -128,9 +130,14 @@ CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
   setValidator(new CellValidator(this));
   setTextMargins(kCellTextMargins);
   setAccessibleName(AccessibleNameOf(row_, item_));
+  InsertionRules::Field field;
+  field.room = [this](const QString& kept) { return roomBeside(kept); };
+  field.number = [this] { return takesNumbers(); };
+  field.pasting = [this](bool on) { pendingKind_ = on ? EditKind::Paste : EditKind::Other; };
+  field.adjustMenu = [this](QMenu* menu) { adjustMenu(menu); };
+  new InsertionRules(this, std::move(field));
   connect(this, &QLineEdit::textEdited, this, &CellEditor::onTextEdited);
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-    accepted_ = text;
     // The whole text of a week, however narrow the cell; shown as typed
     // (markup and blanks included).
     setToolTip(!isWeek() || text.isEmpty() ? QString()
@@ -139,6 +146,9 @@ CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
 }
 
 void CellEditor::setCell(int row, ItemKind item, const Bytes& bytes, std::size_t givenLength) {
+  // What is being composed goes into the cell it was typed in, before
+  // anything here belongs to the next one.
+  commitComposition();
   const bool moved = row != row_ || item != item_;
   row_ = row;
   item_ = item;
@@ -163,7 +173,7 @@ void CellEditor::showTextFromStart(const QString& text) {
 }
 
 QFont CellEditor::fittingFont(const QFont& font, ItemKind item, int width) const {
-  if (item != ItemKind::Price && item != ItemKind::ST) return font;
+  if (!IsNumberItem(item)) return font;
   // The room the text is laid out in, as QLineEdit::paintEvent works it out.
   QStyleOptionFrame option;
   initStyleOption(&option);
@@ -187,6 +197,8 @@ QFont CellEditor::fittingFont(const QFont& font, ItemKind item, int width) const
 
 void CellEditor::showBytes(const Bytes& bytes) {
   if (bytes == bytes_) return;
+  commitComposition();
+  if (bytes == bytes_) return;  // the composition made them
   bytes_ = bytes;
   givenLength_ = bytes_.size();
   const QString text = FromCp932(bytes_);
@@ -202,36 +214,21 @@ bool CellEditor::acceptsText(const QString& text) const {
   return length <= static_cast<std::size_t>(lengthLimit()) || length <= givenLength_;
 }
 
-bool CellEditor::cutToLimit(QString& input, int& pos) const {
-  // The inserted run: what stands between the part before the change and
-  // the part after it, both as in the text shown before the change (the
-  // line edit holds the changed text while it asks the validator).
-  const QString& now = accepted_;
-  qsizetype head = 0;
-  while (head < now.size() && head < input.size() && now[head] == input[head]) ++head;
-  qsizetype tail = 0;
-  while (tail < now.size() - head && tail < input.size() - head &&
-         now[now.size() - 1 - tail] == input[input.size() - 1 - tail])
-    ++tail;
-  qsizetype inserted = input.size() - head - tail;
-  if (inserted <= 0) return false;
-  // Only length is cut: a character Shift-JIS cannot hold, or a mark, still
-  // refuses the whole insertion.
-  if (CountMarks(input) > marks_ || !ToCp932(WithoutMarks(input))) return false;
-  while (inserted > 0) {
-    // Drop whole characters from the insertion's end (a surrogate pair is one).
-    --inserted;
-    if (inserted > 0 && input[head + inserted].isLowSurrogate() &&
-        input[head + inserted - 1].isHighSurrogate())
-      --inserted;
-    const QString candidate = input.left(head + inserted) + input.right(tail);
-    if (inserted > 0 && acceptsText(candidate)) {
-      input = candidate;
-      pos = static_cast<int>(head + inserted);
-      return true;
-    }
-  }
-  return false;
+int CellEditor::roomBeside(const QString& kept) const {
+  const auto bytes = ToCp932(WithoutMarks(kept));
+  if (!bytes) return -1;
+  const auto limit = std::max(static_cast<std::size_t>(lengthLimit()), givenLength_);
+  return static_cast<int>(limit) - static_cast<int>(bytes->size());
+}
+
+void CellEditor::commitComposition() {
+  if (composing_.isEmpty()) return;
+  if (hasFocus()) QGuiApplication::inputMethod()->reset();
+  if (composing_.isEmpty()) return;  // the platform committed it
+  QInputMethodEvent commit;
+  commit.setCommitString(composing_);
+  QCoreApplication::sendEvent(this, &commit);
+  composing_.clear();
 }
 
 void CellEditor::onTextEdited(const QString& text) {
@@ -329,12 +326,14 @@ void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
     // Keep the composition going but discard the refused commit.
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
     QLineEdit::inputMethodEvent(&filtered);
+    composing_ = event->preeditString();
     event->accept();
     return;
   }
   pendingKind_ = EditKind::Typing;
   QLineEdit::inputMethodEvent(event);
   pendingKind_ = EditKind::Other;
+  composing_ = event->preeditString();
 }
 
 QVariant CellEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -348,9 +347,7 @@ void CellEditor::setHistoryActions(QAction* undo, QAction* redo) {
   redo_ = redo;
 }
 
-void CellEditor::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu* menu = createStandardContextMenu();
-  menu->setAttribute(Qt::WA_DeleteOnClose);
+void CellEditor::adjustMenu(QMenu* menu) {
   // The line edit's own undo and redo lead the menu; the sheet's take their
   // places (with the window's enabled state and short-cuts).
   const QList<QAction*> actions = menu->actions();
@@ -362,8 +359,6 @@ void CellEditor::contextMenuEvent(QContextMenuEvent* event) {
       own->deleteLater();
     }
   }
-  menu->popup(event->globalPos());
-  event->accept();
 }
 
 }  // namespace kr::ui

@@ -5,12 +5,13 @@
 // Editing rules (each cell keeps them, whichever cell the editor is on):
 // - Typed, pasted and input-method text must be encodable in CP932 (the JIS
 //   forms are taken as their Windows forms); anything else is refused.
-// - The typed length limit counts CP932 bytes; a longer paste is cut at the
-//   limit (see cutToLimit). A cell given a longer text (loaded from a file or
-//   answered in the guided entry) may be edited as long as its text stays no
-//   longer than the one it was given, so the user can always correct it;
-//   once the sheet gives the cell a new text, that text's length counts
-//   instead.
+// - The typed length limit counts CP932 bytes. Pastes, drops and input-method
+//   commits follow InsertionRules: a paste replaces the selection, gives its
+//   first line, and what would pass the limit is cut from its own end. A cell
+//   given a longer text (loaded from a file or answered in the guided entry)
+//   may be edited as long as its text stays no longer than the one it was
+//   given, so the user can always correct it; once the sheet gives the cell
+//   a new text, that text's length counts instead.
 // - Bytes that are not valid CP932 show as marks (U+FFFD or U+001A, as the
 //   codec substitutes them) and stay byte for byte until the user edits that
 //   cell. An edit may delete marks and control characters but never add
@@ -20,9 +21,11 @@
 //   backspace, + - /); input-method commits are filtered alike. The input
 //   method is off in price cells.
 // - In price and grazing-count cells, full-width digits and + - / become
-//   ASCII as they are typed, committed or pasted. The editing
-//   short-cuts (copy, cut, paste, select all) keep working, and pasted text
-//   is not filtered, only limited as above.
+//   ASCII as they are typed, committed or pasted, and blanks around a pasted
+//   value are dropped. The editing short-cuts (copy, cut, paste, select all)
+//   keep working, and pasted text is not key-filtered, only limited as above.
+// - Text still being composed in the input method belongs to the cell it was
+//   typed in: before the editor moves, it is committed there.
 // - Undo and redo belong to the whole sheet (the window's 編集 menu): the
 //   line edit's own history, which would only know one cell, is never used.
 //
@@ -56,7 +59,7 @@ class CellEditor : public QLineEdit {
   ItemKind item() const { return item_; }
   int lengthLimit() const { return TypedLengthLimit(item_); }
   // Prices and grazing counts: full-width digits and signs fold to ASCII.
-  bool takesNumbers() const { return item_ == ItemKind::Price || item_ == ItemKind::ST; }
+  bool takesNumbers() const { return IsNumberItem(item_); }
 
   // Moves onto a cell: its bytes and the length of the text the sheet last
   // gave it. The text shows from its start; nothing is reported as an edit.
@@ -70,12 +73,14 @@ class CellEditor : public QLineEdit {
 
   // Whether an edited text may stand in the cell (see the rules above).
   bool acceptsText(const QString& text) const;
-  // An insertion (a paste, a drop, an input method's commit) that makes the
-  // text too long is cut at the byte limit, at a character boundary, as
-  // Windows edit fields cut it: `input` then holds the text with the part
-  // that fits and `pos` the cursor after it. False when nothing of it fits,
-  // or when it is refused for another reason than its length.
-  bool cutToLimit(QString& input, int& pos) const;
+  // How many CP932 bytes may arrive in the cell with `kept` standing in it.
+  int roomBeside(const QString& kept) const;
+
+  // Ends the input method's composition, its text committed into the
+  // current cell: the platform's input method is reset (some platforms
+  // commit then, others drop the text), and what it dropped is committed
+  // here. Nothing happens without a composition.
+  void commitComposition();
 
   // The font in which every value of `item` within its byte limit fits a
   // cell of `width` unscrolled, given the window's `font`: that font itself
@@ -101,19 +106,20 @@ class CellEditor : public QLineEdit {
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void onTextEdited(const QString& text);
   void showTextFromStart(const QString& text);
-  bool isWeek() const { return item_ == ItemKind::Debut || item_ == ItemKind::FirstSP; }
+  // Puts the window's undo and redo in place of the line edit's own.
+  void adjustMenu(QMenu* menu);
+  bool isWeek() const { return IsWeekItem(item_); }
 
   int row_ = 0;
   ItemKind item_ = ItemKind::Price;
   Bytes bytes_;
   std::size_t givenLength_ = 0;  // bytes of the text the sheet last gave
   int marks_ = 0;                // marks and control characters shown now
-  QString accepted_;             // the text shown since the last accepted change
+  QString composing_;            // the input method's text not yet committed
   EditKind pendingKind_ = EditKind::Other;
   QPointer<QAction> undo_;
   QPointer<QAction> redo_;

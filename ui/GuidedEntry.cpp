@@ -8,12 +8,6 @@
 
 namespace kr::ui {
 
-namespace {
-
-constexpr int kAnswerByteLimit = 255;
-
-}  // namespace
-
 bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
   const std::string letter = FromCp932(ResultSheet::Letter(row)).toStdString();
   const QString caption = QString::fromStdString(PromptCaption(letter, item));
@@ -22,7 +16,7 @@ bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
   if (entry.showCell) entry.showCell(row, item);
 
   const std::optional<QString> answer =
-      Prompts::inputBox(entry.parent, caption, prompt, current, kAnswerByteLimit);
+      Prompts::inputBox(entry.parent, caption, prompt, current, kAnswerLengthLimit);
   if (!answer) return false;
 
   // An answer equal to what the box showed leaves the bytes alone, so a text
@@ -30,8 +24,7 @@ bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
   if (*answer != current) {
     // A price or grazing count typed with the input method on counts as
     // the number it is.
-    const bool number = item == ItemKind::Price || item == ItemKind::ST;
-    std::optional<Bytes> bytes = ToCp932(number ? ToNumberForms(*answer) : *answer);
+    std::optional<Bytes> bytes = ToCp932(IsNumberItem(item) ? ToNumberForms(*answer) : *answer);
     if (!bytes) throw Error("入力された文字の中にシフトJISで表せない文字があります");
     entry.sheet.SetItem(row, item, std::move(*bytes));
   }

@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "ui/Cp932.h"
 #include "ui/DialogLook.h"
+#include "ui/InsertionRules.h"
 
 namespace kr::ui {
 
@@ -25,6 +27,12 @@ InputBox::InputBox(QWidget* parent, const QString& caption, const QString& promp
   // Answers may be longer than a cell takes when typed; only the box's own
   // limit applies. Control characters are refused, as in the cells.
   edit_->setValidator(new Cp932Validator(maxBytes, edit_));
+  // A paste or a commit that would pass the limit is cut to it.
+  new InsertionRules(edit_, {[maxBytes](const QString& kept) {
+                               const int length = Cp932Length(kept);
+                               if (length < 0) return -1;
+                               return maxBytes < 0 ? std::numeric_limits<int>::max() : maxBytes - length;
+                             }});
   edit_->setText(initial);
   edit_->selectAll();
   edit_->setMinimumWidth(320);

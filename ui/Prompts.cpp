@@ -141,6 +141,11 @@ std::optional<QString> Prompts::inputBox(QWidget* parent, const QString& caption
   return box.value();
 }
 
+void Prompts::beep() {
+  Record(Shown::Beep, QString(), QString());
+  if (!State().recording) QApplication::beep();
+}
+
 std::optional<QColor> Prompts::chooseColor(QWidget* parent, const QColor& initial) {
   Record(Shown::ColorChooser, QString(), initial.name());
   std::optional<QColor> color;

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "files/Answer.h"
+#include "sheet/Constants.h"
 
 class QWidget;
 
@@ -55,7 +56,10 @@ class Prompts {
   // limited to `maxBytes` CP932 bytes, buttons "OK" and "ｷｬﾝｾﾙ".
   static std::optional<QString> inputBox(QWidget* parent, const QString& caption,
                                          const QString& prompt, const QString& initial,
-                                         int maxBytes = 255);
+                                         int maxBytes = kAnswerLengthLimit);
+
+  // The sign that an edit field refused what the user gave it.
+  static void beep();
 
   // The colour chooser, starting from `initial`; nullopt when cancelled.
   static std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
@@ -65,13 +69,14 @@ class Prompts {
   static void setNextFileName(std::optional<QString> path);  // open/saveFileName (nullopt = cancel)
   static void setNextInput(std::optional<QString> text);     // inputBox (nullopt = cancel)
   static void setNextColor(std::optional<QColor> color);     // chooseColor (nullopt = cancel)
-  // Notices and errors are recorded instead of shown while recording is on.
+  // Notices, errors and beeps are recorded instead of given while recording
+  // is on.
   static void setRecording(bool on);
   // Whether shown() keeps a record of every dialog asked for: off in the
   // program, where nothing is to be remembered; the widget tests turn it on.
   static void setKeepingRecord(bool on);
   struct Shown {
-    enum Kind { Notice, Error, Question, OpenDialog, SaveDialog, InputBox, ColorChooser } kind;
+    enum Kind { Notice, Error, Question, OpenDialog, SaveDialog, InputBox, ColorChooser, Beep } kind;
     QString caption;
     QString text;  // message, prompt, or the dialog's initial path/value
     QString folder = {};  // where a file dialog starts

@@ -268,6 +268,8 @@ void SheetView::takeBackFromEditor() {
 
 void SheetView::setCurrent(CellPosition cell, bool selectAll) {
   const bool moved = !(cell == current_);
+  // Text still being composed belongs to the cell it was typed in.
+  if (moved) editor_->commitComposition();
   if (moved) {
     takeBackFromEditor();
     updateCell(current_.row, current_.item);  // painted again, from its start
@@ -307,7 +309,7 @@ void SheetView::showBytes(int row, ItemKind item, const Bytes& bytes) {
 
 QString SheetView::toolTip(int row, ItemKind item) const {
   const QString& shown = text(row, item);
-  if ((item != ItemKind::Debut && item != ItemKind::FirstSP) || shown.isEmpty()) return QString();
+  if (!IsWeekItem(item) || shown.isEmpty()) return QString();
   // The whole text however narrow the cell, as typed (markup and blanks
   // included).
   return Qt::convertFromPlainText(shown, Qt::WhiteSpaceNoWrap);
@@ -584,6 +586,9 @@ void SheetView::forwardMouse(QMouseEvent* event) {
   const QPointF local = editor_->mapFrom(this, event->position());
   QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
                         event->buttons(), event->modifiers(), event->pointingDevice());
+  // The pointer's clock: the press a double-click is timed from is the
+  // device's, which a forwarded event without a time would set to zero.
+  forwarded.setTimestamp(event->timestamp());
   QApplication::sendEvent(editor_, &forwarded);
   event->setAccepted(forwarded.isAccepted());
 }
