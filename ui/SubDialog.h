@@ -1,4 +1,4 @@
-// The common-part dialog "共通部分" (TfrmSub): pedigree, approximate body
+// The common-part dialog "共通部分": pedigree, approximate body
 // weight and notes, the three TAB-joined pieces of the sheet's CommonPart.
 // One instance lives for the whole run; every showing loads the pieces from
 // the sheet and every closing, whichever way, stores them back and marks the
