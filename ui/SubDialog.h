@@ -55,6 +55,9 @@ class SubDialog : public QDialog {
   // FormClose, also reached through accept() and reject().
   void done(int result) override;
 
+  // Whether typed text is waiting to go into the sheet (the timer runs).
+  bool storePending() const { return storeTimer_.isActive(); }
+
  signals:
   // The fields' text went into the sheet; `showing` counts the dialog's
   // showings, so that the changes of one showing can be taken together.
