@@ -16,6 +16,7 @@
 
 #include "files/Answer.h"
 #include "files/ResultFormat.h"
+#include "platform/PathRules.h"
 #include "sheet/ResultSheet.h"
 
 namespace kr {
@@ -32,19 +33,7 @@ inline constexpr std::string_view kCaptionPrefix = "Kanaroll  ";
 inline constexpr std::string_view kSaveQuestionCaption = "確認(Kanaroll)";
 inline constexpr std::string_view kSaveQuestionText = "内容が変更されてますけど、\r\n保存します？";
 
-// How a path names its last component.
-//  Posix:   the text after the last '/'.
-//  Windows: the text after the last '\' or ':'. Windows paths are UTF-8 in
-//           the core (UTF-16 at the system's edge), so a name such as 表
-//           (whose Shift-JIS form ends in the byte 0x5C) is never split.
-enum class PathStyle { Posix, Windows };
-
-#ifdef _WIN32
-inline constexpr PathStyle kNativePathStyle = PathStyle::Windows;
-#else
-inline constexpr PathStyle kNativePathStyle = PathStyle::Posix;
-#endif
-
+// The last component of a path, under the rules of `style`.
 std::string_view NamePart(std::string_view path, PathStyle style);
 
 // A document named relative to a folder, as on a command line, made

@@ -7,19 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PathRules.h"
 
 namespace kr {
-
-// How two paths are compared when one replaces the other in the list.
-// Windows file names ignore letter case; elsewhere two paths that differ
-// only in case name two files.
-enum class PathCase { Exact, IgnoreCase };
-
-#ifdef _WIN32
-inline constexpr PathCase kNativePathCase = PathCase::IgnoreCase;
-#else
-inline constexpr PathCase kNativePathCase = PathCase::Exact;
-#endif
 
 class RecentFiles {
  public:

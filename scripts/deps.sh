@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, and only those that are missing.
-# Usage: scripts/deps.sh app|package|test|screenshots
+# Usage: scripts/deps.sh app|package|test|screenshots|windows-qt
 set -euo pipefail
 
 # The fuzzers' sanitizer runtime for the system's clang. This is the one name
@@ -25,7 +25,11 @@ case "${1:-app}" in
   # source, ImageMagick's import and a window manager.
   screenshots) wanted=("${common[@]}" g++-mingw-w64-x86-64-posix wine64 xvfb xauth xdotool
                        locales imagemagick openbox) ;;
-  *) echo "usage: $0 app|package|test|screenshots" >&2; exit 2 ;;
+  # scripts/windows-qt.sh: the cross compiler, the host Qt's tools and the
+  # source unpacker.
+  windows-qt) wanted=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools
+                      dpkg-dev patch) ;;
+  *) echo "usage: $0 app|package|test|screenshots|windows-qt" >&2; exit 2 ;;
 esac
 
 missing=()

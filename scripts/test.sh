@@ -50,30 +50,51 @@ export QT_QPA_PLATFORM=offscreen
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 jobs=$(nproc)
 
-# Runs ctest in a build folder and adds its counts to the totals. A run that
-# ends without its summary line (ctest itself failed, or found no tests) or
-# exits with an error its summary does not show counts as one failure.
+# Counts the test cases of a CTest JUnit report: prints "PASSED FAILED
+# SKIPPED". A test that did not run counts as failed (a missing program, a
+# failed fixture), unless it skipped itself (SKIP_RETURN_CODE and the like);
+# a disabled test counts nowhere.
+junit_counts() {
+  awk '
+    function settle() { if (pending) failed++; pending = 0 }
+    /<testcase / {
+      settle()
+      status = ""
+      if (match($0, /status="[a-z]*"/)) status = substr($0, RSTART + 8, RLENGTH - 9)
+      if (status == "run") passed++
+      else if (status == "fail") failed++
+      else if (status == "notrun") pending = 1
+      next
+    }
+    pending && /<skipped message="SKIP_/ { skipped++; pending = 0; next }
+    pending && /<skipped/ { failed++; pending = 0; next }
+    END { settle(); printf "%d %d %d\n", passed, failed, skipped }
+  ' "$1"
+}
+
+# Runs ctest in a build folder and adds its counts, read from CTest's JUnit
+# report, to the totals. A run that leaves no report with tests in it (ctest
+# itself failed, or found no tests) or exits with an error that the report
+# does not show counts as one failure.
 run_ctest() {
   local dir=$1; shift
-  local log rc line
-  log=$(mktemp)
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$log"
+  local junit rc passed failed skipped
+  junit=$(mktemp)
+  (cd "$dir" && ctest --output-on-failure --output-junit "$junit" -j "$jobs" "$@")
   rc=$?
-  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
-  if [ -z "$line" ]; then
-    if grep -q 'No tests were found' "$log"; then
-      fail "ctest in $dir found no tests"
-    else
-      fail "ctest in $dir did not finish"
-    fi
-    rm -f "$log"
+  if ! grep -q '<testsuite' "$junit"; then
+    fail "ctest in $dir did not finish"
+    rm -f "$junit"
     return
   fi
-  rm -f "$log"
-  local failed all
-  failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
-  all=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
-  total_pass=$((total_pass + all - failed))
+  read -r passed failed skipped < <(junit_counts "$junit")
+  rm -f "$junit"
+  if [ $((passed + failed + skipped)) -eq 0 ]; then
+    fail "ctest in $dir found no tests"
+    return
+  fi
+  [ "$skipped" -gt 0 ] && echo "($skipped skipped in $dir)"
+  total_pass=$((total_pass + passed))
   total_fail=$((total_fail + failed))
   if [ "$failed" -eq 0 ] && [ "$rc" -ne 0 ]; then
     fail "ctest in $dir exited with status $rc"
@@ -111,20 +132,18 @@ else
 fi
 stage_time package "$start"
 
-if [ -f fuzz/CMakeLists.txt ]; then
-  echo "== fuzz targets (short runs) =="
-  start=$(date +%s)
-  if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-      -DKANAROLL_FUZZ=ON -DKANAROLL_GUI=OFF -DKANAROLL_TESTS=OFF; then
-    run_ctest build-fuzz -L fuzz
-  fi
-  stage_time fuzz "$start"
+echo "== fuzz targets (short runs) =="
+start=$(date +%s)
+if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DKANAROLL_FUZZ=ON -DKANAROLL_GUI=OFF -DKANAROLL_TESTS=OFF; then
+  run_ctest build-fuzz -L fuzz
 fi
+stage_time fuzz "$start"
 
-if [ -f cmake/mingw-w64.cmake ] && [ "${KANAROLL_SKIP_WINDOWS:-}" = 1 ]; then
+if [ "${KANAROLL_SKIP_WINDOWS:-}" = 1 ]; then
   echo "== Windows program and tests under Wine: skipped (KANAROLL_SKIP_WINDOWS=1) =="
   stage_times+=("Windows skipped")
-elif [ -f cmake/mingw-w64.cmake ]; then
+else
   echo "== Windows program and tests under Wine =="
   export WINEPREFIX="${KANAROLL_WINEPREFIX:-$PWD/build-win/wineprefix}" WINEDEBUG=-all
   # Qt for Windows is built once per machine (the better part of an hour);

@@ -59,17 +59,9 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
-# Tools: the cross compiler, the host Qt's tools and the source unpacker.
-need=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev patch)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+# Tools: the cross compiler, the host Qt's tools and the source unpacker
+# (its messages go to the error output: the last line printed is the prefix).
+"$here/scripts/deps.sh" windows-qt >&2
 source_version=$(installed qt6-base-dev)
 mingw_version="$(installed g++-mingw-w64-x86-64-posix) $(installed mingw-w64-x86-64-dev)"
 if ! source_version_ok "$source_version"; then

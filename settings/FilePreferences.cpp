@@ -203,6 +203,7 @@ FilePreferences::ReadResult FilePreferences::Read(const std::string& file, std::
     stamp_.reset();
     return result;
   };
+  ++looks_;
   // Without blocking: a named pipe put in the file's place must not hang.
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) return forget(errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable);
@@ -274,6 +275,7 @@ bool FilePreferences::WriteLocked(const std::string& file) {
     return false;
   }
   SyncFolder(FolderOf(file));
+  ++writes_;
   // Under the lock the file is still the one just written.
   struct stat info;
   if (::stat(file.c_str(), &info) == 0)
@@ -286,6 +288,8 @@ bool FilePreferences::WriteLocked(const std::string& file) {
 const PreferenceTree& FilePreferences::Snapshot() {
   FirstUse();
   if (refused_) return tree_;  // left empty
+  if (reading_ > 0 && looked_) return tree_;
+  looked_ = reading_ > 0;
   const std::string file = Target();
   std::size_t badLine = 0;
   if (Read(file, badLine) != ReadResult::Damaged) return tree_;
@@ -312,17 +316,40 @@ bool FilePreferences::Change(const std::function<bool(PreferenceTree&)>& apply) 
   while (::flock(lock.get(), LOCK_EX) != 0)
     if (errno != EINTR) return false;
   if (!ReadLocked(file)) return false;
-  if (!apply(tree_)) return true;
+  // Keys created while reading go with the first change.
+  bool changed = false;
+  for (const std::string& key : pendingKeys_) changed = tree_.AddKey(key) || changed;
+  pendingKeys_.clear();
+  pendingTree_ = {};
+  changed = apply(tree_) || changed;
+  if (!changed) return true;
   if (WriteLocked(file)) return true;
   // The change is in memory only: read the file again next time.
   stamp_.reset();
   return false;
 }  // closing the lock file releases the lock
 
+void FilePreferences::BeginReading() { ++reading_; }
+
+void FilePreferences::EndReading() {
+  if (reading_ == 0 || --reading_ > 0) return;
+  looked_ = false;
+  if (pendingKeys_.empty()) return;
+  Change([](PreferenceTree&) { return false; });
+  // Not written: the keys are gone with the reading.
+  pendingKeys_.clear();
+  pendingTree_ = {};
+}
+
 std::unique_ptr<PreferenceKey> FilePreferences::OpenKey(std::string_view path, bool create) {
-  if (!Snapshot().HasKey(path)) {
+  if (!Snapshot().HasKey(path) && !pendingTree_.HasKey(path)) {
     if (!create) return nullptr;
-    if (!Change([&](PreferenceTree& tree) { return tree.AddKey(path); })) return nullptr;
+    if (reading_ > 0 && !refused_ && !readOnly_) {
+      pendingKeys_.emplace_back(path);
+      pendingTree_.AddKey(path);
+    } else if (!Change([&](PreferenceTree& tree) { return tree.AddKey(path); })) {
+      return nullptr;
+    }
   }
   return std::make_unique<FileKey>(*this, std::string(path));
 }

@@ -12,6 +12,10 @@
 // a rename is atomic. An unchanged file (same inode, size, modification and
 // change times) is parsed only once, however many operations read it.
 //
+// Between BeginReading and EndReading (the load at start-up) the file is
+// looked at once, and the keys created meanwhile are written in one change
+// at the end; until then they read as existing and empty.
+//
 // At the first use the file is looked at once:
 // - a file that cannot be read (no permission, a folder, a named pipe or
 //   another non-regular file, a symbolic link loop) is left alone: the store
@@ -34,6 +38,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/PreferenceStore.h"
 #include "settings/PreferenceTree.h"
@@ -47,6 +52,8 @@ class FilePreferences : public PreferenceBackend {
   std::unique_ptr<PreferenceKey> OpenKey(std::string_view path, bool create) override;
   std::string TakeNotice() override;
   bool KeepsNoChanges() const override { return refused_ || readOnly_; }
+  void BeginReading() override;
+  void EndReading() override;
 
   const std::string& Path() const { return path_; }
 
@@ -58,8 +65,11 @@ class FilePreferences : public PreferenceBackend {
   // be made durable.
   bool Change(const std::function<bool(PreferenceTree&)>& apply);
 
-  // How many times the file's text has been parsed.
+  // How many times the file has been opened to be read, its text parsed,
+  // and the file written.
+  std::size_t LookCount() const { return looks_; }
   std::size_t ParseCount() const { return parses_; }
+  std::size_t WriteCount() const { return writes_; }
 
  private:
   // What tells one version of the file from another.
@@ -89,7 +99,15 @@ class FilePreferences : public PreferenceBackend {
   // (none: read it again).
   PreferenceTree tree_;
   std::optional<Stamp> stamp_;
+  std::size_t looks_ = 0;
   std::size_t parses_ = 0;
+  std::size_t writes_ = 0;
+  // Within BeginReading/EndReading: whether the file has been looked at, and
+  // the keys created since (as paths, and as a tree that answers HasKey).
+  int reading_ = 0;
+  bool looked_ = false;
+  std::vector<std::string> pendingKeys_;
+  PreferenceTree pendingTree_;
 };
 
 // $XDG_CONFIG_HOME/kanaroll/preferences.reg, or ~/.config/kanaroll/... when

@@ -69,6 +69,24 @@ class PreferenceBackend {
   // cannot be read or its folder not written) and has said so in a notice:
   // there is then no point in storing anything at the end.
   virtual bool KeepsNoChanges() const { return false; }
+  // Brackets a series of reads that may all take the store as it was at
+  // their start (the load at start-up; see PreferenceReading). The backend
+  // may then look at its storage once, and write the keys created meanwhile
+  // together at the end. Value writes are never put off.
+  virtual void BeginReading() {}
+  virtual void EndReading() {}
+};
+
+// BeginReading for as long as it lives.
+class PreferenceReading {
+ public:
+  explicit PreferenceReading(PreferenceBackend& backend) : backend_(backend) { backend_.BeginReading(); }
+  ~PreferenceReading() { backend_.EndReading(); }
+  PreferenceReading(const PreferenceReading&) = delete;
+  PreferenceReading& operator=(const PreferenceReading&) = delete;
+
+ private:
+  PreferenceBackend& backend_;
 };
 
 class PreferenceStore {

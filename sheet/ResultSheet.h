@@ -55,7 +55,6 @@ class ResultSheet {
   using ModifiedListener = std::function<void(bool modified)>;
   void SetModifiedListener(ModifiedListener listener) { modifiedListener_ = std::move(listener); }
 
-  static std::string_view Letter(int row) { return LetterOf(row); }
   static bool ValidRow(int row) { return row >= 0 && row < kRowCount; }
 
  private:

@@ -9,7 +9,7 @@
 namespace kr::ui {
 
 bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
-  const std::string letter = FromCp932(ResultSheet::Letter(row)).toStdString();
+  const std::string letter = FromCp932(LetterOf(row)).toStdString();
   const QString caption = QString::fromStdString(PromptCaption(letter, item));
   const QString prompt = QString::fromStdString(PromptText(letter, item));
   const QString current = FromCp932(entry.sheet.Item(row, item));

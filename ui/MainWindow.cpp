@@ -259,6 +259,9 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
   helpFile_ = HelpFileOfThisProgram();
   // The grid was built with the window; no change event fired meanwhile.
   const bool read = RunCommand(this, [&] {
+    // One look at the stored preferences, and at most one write (the keys a
+    // first start creates).
+    PreferenceReading reading(preferences_);
     PreferenceStore store(preferences_);
     LoadRecentFiles(store, recentFiles_);
     rebuildRecentMenu();

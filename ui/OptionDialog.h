@@ -1,4 +1,4 @@
-// The settings dialog "環境設定" (TfrmOption): price highlighting with its
+// The settings dialog "環境設定": price highlighting with its
 // colour and distance on the first page, the guided entry's skip choices and
 // automatic saving on the second. OK stores the values first and only then
 // applies them to the caller's Settings.

@@ -1,6 +1,5 @@
 #include "ui/QtDocumentFiles.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "files/ResultFormat.h"
@@ -9,15 +8,6 @@ namespace kr::ui {
 
 QString ToQtPath(const std::string& path) {
   return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-}
-
-std::string FromQtPath(const QString& path) {
-#ifdef _WIN32
-  // Qt's dialogs answer with '/'; Windows paths are shown and kept with '\'.
-  return QDir::toNativeSeparators(path).toStdString();
-#else
-  return path.toStdString();
-#endif
 }
 
 namespace {

@@ -24,6 +24,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return arguments;
 }
 
+std::string FromQtPath(const QString& path) { return path.toStdString(); }
+
 std::string WorkingFolder() {
   // The folder's exact bytes, whatever they are; empty when it is gone.
   std::string folder(256, '\0');

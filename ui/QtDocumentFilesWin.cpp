@@ -32,6 +32,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return arguments;
 }
 
+std::string FromQtPath(const QString& path) {
+  // Qt's dialogs answer with '/'; Windows paths are shown and kept with '\'.
+  return QDir::toNativeSeparators(path).toStdString();
+}
+
 std::string WorkingFolder() { return QDir::toNativeSeparators(QDir::currentPath()).toStdString(); }
 
 namespace {

@@ -204,10 +204,12 @@ void RecoveryKeeper::offerOrphanedCopies() {
   };
   std::vector<Orphan> orphans;
   bool damaged = false;
-  for (const std::string& id : ClaimOrphanedCopies(NamesIn(folder_), id_.toStdString(), locks)) {
+  // One look at the folder serves both rounds below.
+  const std::vector<std::string> names = NamesIn(folder_);
+  for (const std::string& id : ClaimOrphanedCopies(names, id_.toStdString(), locks)) {
     const QString path = FileIn(folder_, RecoveryCopyName(id));
-    if (!QFile::exists(path)) {  // its window removed it as it ended
-      locks.Release(id, false);
+    if (!QFile::exists(path)) {  // its window removed it as it ended: the lock goes too
+      locks.Release(id, true);
       continue;
     }
     if (auto copy = ReadCopy(path)) {
@@ -220,7 +222,7 @@ void RecoveryKeeper::offerOrphanedCopies() {
   }
   // Locks of windows that ended with nothing unsaved but without their
   // clean-up (a crash, a kill): taken, their window is gone.
-  for (const std::string& id : LockedIdsWithoutCopy(NamesIn(folder_), id_.toStdString()))
+  for (const std::string& id : LockedIdsWithoutCopy(names, id_.toStdString()))
     if (locks.TryTake(id)) locks.Release(id, true);
   if (damaged)
     Prompts::error(window_, BoxText(QStringLiteral("壊れていて読めない復元用ファイルを '%1' に移しました")

@@ -64,6 +64,8 @@ class RecoveryKeeper : public QObject {
   // How long after the first change the copy is written (tests shorten it).
   void setInterval(int milliseconds) { timer_.setInterval(milliseconds); }
   int copiesWritten() const { return copiesWritten_; }
+  // Whether a change is waiting for its copy (the timer runs).
+  bool writePending() const { return timer_.isActive(); }
 
   const QString& folder() const { return folder_; }
   QString oldFolder() const;

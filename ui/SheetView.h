@@ -3,7 +3,7 @@
 // letters, the cells' frames, their texts and the price highlighting; one
 // line edit (CellEditor) stands on the current cell and does all editing.
 //
-// For the player it is the grid of entry cells it always was:
+// For the player it is a grid of entry cells:
 // - Tab and Shift+Tab run through the cells row by row (price, grazing
 //   count, debut, first SP), entering at the first or the last cell from
 //   the buttons and leaving after the last or before the first.

@@ -1,4 +1,4 @@
-// The common-part dialog "共通部分" (TfrmSub): pedigree, approximate body
+// The common-part dialog "共通部分": pedigree, approximate body
 // weight and notes, the three TAB-joined pieces of the sheet's CommonPart.
 // One instance lives for the whole run; every showing loads the pieces from
 // the sheet and every closing, whichever way, stores them back and marks the
@@ -54,6 +54,9 @@ class SubDialog : public QDialog {
 
   // FormClose, also reached through accept() and reject().
   void done(int result) override;
+
+  // Whether typed text is waiting to go into the sheet (the timer runs).
+  bool storePending() const { return storeTimer_.isActive(); }
 
  signals:
   // The fields' text went into the sheet; `showing` counts the dialog's

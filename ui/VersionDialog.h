@@ -1,4 +1,4 @@
-// The version dialog "バージョン情報" (TfrmVer): the tool's name and version,
+// The version dialog "バージョン情報": the tool's name and version,
 // the maker's rights notice and two links, to the home page and for mail.
 #pragma once
 

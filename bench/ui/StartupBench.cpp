@@ -4,9 +4,13 @@
 // within 1.3x of the minimal program for both. A second reference, the same
 // window with one Japanese label, shows what the fonts alone cost: that is
 // the floor for a Japanese window, and Kanaroll's goal is within 1.10x of it.
+// A third, the same-look window, shows all that Kanaroll's main window shows
+// (menus, letters, framed boxes, labels, buttons) with no logic behind it:
+// Kanaroll's start-up goal is within 1.05x of its time, and its memory
+// within 1.10x of the one-label window's.
 //
 // Usage: bench_startup [rounds] [--wine WINE FOLDER]
-//   --wine  runs the Windows builds of the two programs (startup_*.exe in
+//   --wine  runs the Windows builds of the programs (startup_*.exe in
 //           FOLDER) under WINE; the memory figure is then the peak working
 //           set the programs report themselves.
 #include <fcntl.h>
@@ -121,33 +125,36 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
 
   // One unmeasured round loads the programs into the file cache.
-  if (!Run(minimal).ok || !Run(minimal, "text").ok || !Run(kanaroll).ok) {
+  if (!Run(minimal).ok || !Run(minimal, "text").ok || !Run(minimal, "look").ok || !Run(kanaroll).ok) {
     std::fprintf(stderr, "a child program did not report its painted window\n");
     std::filesystem::remove_all(home);
     return 1;
   }
-  std::vector<double> minimalMs, textMs, kanarollMs;
-  std::vector<long> minimalKiB, textKiB, kanarollKiB;
+  std::vector<double> minimalMs, textMs, lookMs, kanarollMs;
+  std::vector<long> minimalKiB, textKiB, lookKiB, kanarollKiB;
   for (int i = 0; i < rounds; ++i) {
     const Sample m = Run(minimal);
     const Sample t = Run(minimal, "text");
+    const Sample l = Run(minimal, "look");
     const Sample k = Run(kanaroll);
-    if (!m.ok || !t.ok || !k.ok) {
+    if (!m.ok || !t.ok || !l.ok || !k.ok) {
       std::fprintf(stderr, "a child program failed in round %d\n", i);
       std::filesystem::remove_all(home);
       return 1;
     }
     minimalMs.push_back(m.millis);
     textMs.push_back(t.millis);
+    lookMs.push_back(l.millis);
     kanarollMs.push_back(k.millis);
     minimalKiB.push_back(m.peakKiB);
     textKiB.push_back(t.peakKiB);
+    lookKiB.push_back(l.peakKiB);
     kanarollKiB.push_back(k.peakKiB);
   }
   std::filesystem::remove_all(home);
 
-  const double mMs = Median(minimalMs), tMs = Median(textMs), kMs = Median(kanarollMs);
-  const long mKiB = Median(minimalKiB), tKiB = Median(textKiB), kKiB = Median(kanarollKiB);
+  const double mMs = Median(minimalMs), tMs = Median(textMs), lMs = Median(lookMs), kMs = Median(kanarollMs);
+  const long mKiB = Median(minimalKiB), tKiB = Median(textKiB), lKiB = Median(lookKiB), kKiB = Median(kanarollKiB);
   const double timeRatio = kMs / mMs;
   const double memoryRatio = static_cast<double>(kKiB) / static_cast<double>(mKiB);
   std::printf("start-up to the painted window%s, median of %d rounds\n",
@@ -156,6 +163,8 @@ int main(int argc, char** argv) {
   std::printf("  minimal Qt window:       %8.1f ms  %s %7ld KiB\n", mMs, memory, mKiB);
   std::printf("  with one Japanese label: %8.1f ms  %s %7ld KiB (%.2fx, %.2fx)\n", tMs, memory,
               tKiB, tMs / mMs, static_cast<double>(tKiB) / static_cast<double>(mKiB));
+  std::printf("  same-look window:        %8.1f ms  %s %7ld KiB (%.2fx, %.2fx)\n", lMs, memory,
+              lKiB, lMs / mMs, static_cast<double>(lKiB) / static_cast<double>(mKiB));
   std::printf("  Kanaroll:                %8.1f ms  %s %7ld KiB\n", kMs, memory, kKiB);
   std::printf("  ratio: time %.2fx, memory %.2fx (goal: at most 1.3x each) -> %s\n", timeRatio,
               memoryRatio, timeRatio <= 1.3 && memoryRatio <= 1.3 ? "met" : "NOT met");
@@ -165,5 +174,10 @@ int main(int argc, char** argv) {
   const double floorMemory = static_cast<double>(kKiB) / static_cast<double>(tKiB);
   std::printf("  against the one-label window: time %.2fx, memory %.2fx (goal: at most 1.10x each) -> %s\n",
               floorTime, floorMemory, floorTime <= 1.10 && floorMemory <= 1.10 ? "met" : "NOT met");
+  // What is left beyond the same-look window is Kanaroll's own start work.
+  const double lookTime = kMs / lMs;
+  const double lookMemory = static_cast<double>(kKiB) / static_cast<double>(lKiB);
+  std::printf("  against the same-look window: time %.2fx, memory %.2fx (goal: time at most 1.05x) -> %s\n",
+              lookTime, lookMemory, lookTime <= 1.05 ? "met" : "NOT met");
   return 0;
 }

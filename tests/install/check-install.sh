@@ -7,26 +7,21 @@
 # install into a private prefix checks that the MIME and desktop caches are
 # refreshed there.
 #
-# Usage: check-install.sh BUILD_DIR SOURCE_DIR VERSION APP_ID "ICON SIZES" HAS_PROGRAM HAS_HELP
-#   HAS_PROGRAM is 1 when the build defines the kanaroll program, HAS_HELP is 1
-#   when it installs the help pages of SOURCE_DIR/help.
-# Exit status: 0 all checks passed, 1 a check failed, 77 nothing failed but a
-# part that the build does not have yet could not be checked (ctest: skipped).
+# Usage: check-install.sh BUILD_DIR SOURCE_DIR VERSION APP_ID "ICON SIZES"
+# Exit status: 0 all checks passed, 1 a check failed.
 set -uo pipefail
 
-if [ $# -ne 7 ]; then
-  echo "usage: $0 BUILD_DIR SOURCE_DIR VERSION APP_ID \"ICON SIZES\" HAS_PROGRAM HAS_HELP" >&2
+if [ $# -ne 5 ]; then
+  echo "usage: $0 BUILD_DIR SOURCE_DIR VERSION APP_ID \"ICON SIZES\"" >&2
   exit 2
 fi
-build=$1 source=$2 version=$3 app_id=$4 sizes=$5 has_program=$6 has_help=$7
+build=$1 source=$2 version=$3 app_id=$4 sizes=$5
 
 [ -n "${sizes// /}" ] || { echo "usage: no icon sizes given" >&2; exit 2; }
 
 failures=0
-skipped=()
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
-skip() { echo "SKIP: $*"; skipped+=("$*"); }
 
 for tool in desktop-file-validate appstreamcli xmllint update-mime-database update-desktop-database; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/deps.sh test)"; exit 1; }
@@ -146,23 +141,18 @@ if [ -s "$mime" ]; then
 fi
 
 # --- help pages ----------------------------------------------------------------
-if [ "$has_help" = 1 ]; then
-  html_count=$(find "$share" -name '*.html' -type f | wc -l)
-  if [ "$html_count" -gt 0 ]; then pass "$html_count help page(s) installed"; else fail "the build has help pages but installed no HTML page"; fi
-  while IFS= read -r page; do
-    [ -n "$(find "$share" -name "$(basename "$page")" -type f)" ] || fail "help page $(basename "$page") was not installed"
-  done < <(find "$source/help" -name '*.html' -type f)
-  expect_file "$share/man/man1/kanaroll.1.gz"
-  [ -s "$share/man/man1/kanaroll.1.gz" ] && ! zgrep -qF "Kanaroll $version" "$share/man/man1/kanaroll.1.gz" &&
-    fail "the manual page does not name Kanaroll $version"
-fi
+html_count=$(find "$share" -name '*.html' -type f | wc -l)
+if [ "$html_count" -gt 0 ]; then pass "$html_count help page(s) installed"; else fail "no help page (HTML) was installed"; fi
+while IFS= read -r page; do
+  [ -n "$(find "$share" -name "$(basename "$page")" -type f)" ] || fail "help page $(basename "$page") was not installed"
+done < <(find "$source/help" -name '*.html' -type f)
+expect_file "$share/man/man1/kanaroll.1.gz"
+[ -s "$share/man/man1/kanaroll.1.gz" ] && ! zgrep -qF "Kanaroll $version" "$share/man/man1/kanaroll.1.gz" &&
+  fail "the manual page does not name Kanaroll $version"
 
 # --- the program ---------------------------------------------------------------
 program=$root/bin/kanaroll
-if [ "$has_program" != 1 ]; then
-  [ -e "$program" ] && fail "bin/kanaroll installed although the build has no kanaroll target"
-  skip "the build has no kanaroll program yet: the program checks did not run"
-elif ! [ -x "$program" ]; then
+if ! [ -x "$program" ]; then
   fail "bin/kanaroll is not installed or not executable"
 else
   pass "installed /usr/bin/kanaroll"
@@ -202,9 +192,5 @@ echo
 if [ $failures -gt 0 ]; then
   echo "install check: $failures failure(s)"
   exit 1
-fi
-if [ ${#skipped[@]} -gt 0 ]; then
-  echo "install check: passed, but skipped: ${skipped[*]}"
-  exit 77
 fi
 echo "install check: all passed"

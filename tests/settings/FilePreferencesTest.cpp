@@ -308,6 +308,49 @@ TEST_F(FilePreferencesTest, AnUnchangedFileIsParsedOnceHoweverOftenItIsRead) {
   EXPECT_EQ(backend.ParseCount(), 2u);
 }
 
+// The load at start-up, bracketed by a PreferenceReading, looks at the file
+// once and writes it at most once (the keys a first start creates, which a
+// change would otherwise write one by one), and leaves the same file and the
+// same values as the same load without the bracket.
+TEST_F(FilePreferencesTest, TheLoadAtStartLooksOnceAndWritesAtMostOnce) {
+  const struct {
+    const char* what;
+    std::string_view before;  // the file before the start; empty: none
+    std::size_t looks;        // a write looks once more, under its lock
+    std::size_t writes;
+  } cases[] = {
+      {"first start", "", 2, 1},
+      {"repeat start", kPlayersFile, 1, 0},
+      {"a key missing", "REGEDIT4\n\n[HKEY_CURRENT_USER\\software\\Hx\\KR]\n\"Recent0\"=\"/a.kr\"\n", 2, 1},
+  };
+  for (const auto& c : cases) {
+    const std::string bracketed = temp_.Path() + "/" + c.what + "/bracketed/preferences.reg";
+    const std::string plain = temp_.Path() + "/" + c.what + "/plain/preferences.reg";
+    if (!c.before.empty()) {
+      WriteFile(bracketed, c.before);
+      WriteFile(plain, c.before);
+    }
+    FilePreferences backend(bracketed);
+    RecentFiles recent;
+    Settings settings;
+    {
+      PreferenceReading reading(backend);
+      EXPECT_EQ(StartWith(backend, recent, settings), "") << c.what;
+      EXPECT_EQ(backend.WriteCount(), 0u) << c.what << ": nothing is written while reading";
+    }
+    EXPECT_EQ(backend.LookCount(), c.looks) << c.what;
+    EXPECT_EQ(backend.WriteCount(), c.writes) << c.what;
+
+    FilePreferences plainBackend(plain);
+    RecentFiles plainRecent;
+    Settings plainSettings;
+    EXPECT_EQ(StartWith(plainBackend, plainRecent, plainSettings), "") << c.what;
+    EXPECT_EQ(ReadFile(bracketed), ReadFile(plain)) << c.what;
+    EXPECT_EQ(recent.Entries(), plainRecent.Entries()) << c.what;
+    EXPECT_EQ(settings, plainSettings) << c.what;
+  }
+}
+
 TEST_F(FilePreferencesTest, AnEditOfTheSameSizeInTheSameSecondIsSeen) {
   WriteFile(File(), "REGEDIT4\n[HKEY_CURRENT_USER\\software\\Hx\\KR]\n\"Recent0\"=\"/a.kr\"\n");
   FilePreferences backend(File());

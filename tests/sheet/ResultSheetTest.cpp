@@ -9,12 +9,12 @@ namespace {
 
 TEST(Letters, RowsMapToTheirKatakana) {
   ASSERT_EQ(Letters.size(), 142u);
-  EXPECT_EQ(ResultSheet::Letter(0), "\x83\x41");   // ア
-  EXPECT_EQ(ResultSheet::Letter(19), "\x83\x5C");  // ソ
-  EXPECT_EQ(ResultSheet::Letter(20), "\x83\x55");  // ザ
-  EXPECT_EQ(ResultSheet::Letter(59), "\x83\x82");  // モ
-  EXPECT_EQ(ResultSheet::Letter(60), "\x83\x84");  // ヤ
-  EXPECT_EQ(ResultSheet::Letter(70), "\x83\x94");  // ヴ
+  EXPECT_EQ(LetterOf(0), "\x83\x41");   // ア
+  EXPECT_EQ(LetterOf(19), "\x83\x5C");  // ソ
+  EXPECT_EQ(LetterOf(20), "\x83\x55");  // ザ
+  EXPECT_EQ(LetterOf(59), "\x83\x82");  // モ
+  EXPECT_EQ(LetterOf(60), "\x83\x84");  // ヤ
+  EXPECT_EQ(LetterOf(70), "\x83\x94");  // ヴ
   EXPECT_EQ(ResultHeader.size(), 24u);
   EXPECT_EQ(ResultHeader.back(), '\n');
 }

@@ -91,7 +91,7 @@ TEST_F(MainWindowDropTest, ADropOverACellOpensTheFileAndLeavesTheCellAlone) {
   ASSERT_TRUE(Drop(*data, cell));
   EXPECT_EQ(Sheet().FileName(), good);
   EXPECT_TRUE(cell->text().isEmpty());
-  // Plain text is still dropped into a cell as before.
+  // Plain text dropped on a cell goes into that cell.
   QMimeData text;
   text.setText(QStringLiteral("12"));
   EXPECT_TRUE(Enter(cell, text));

@@ -86,8 +86,8 @@ TEST_F(RecoveryKeeperTest, ABurstOfChangesGivesOneCopyOfTheWholeDocument) {
   TypeText(Cell(70, ItemKind::FirstSP), QStringLiteral("ア"));
   EXPECT_EQ(Keeper().copiesWritten(), 0);  // nothing is written on a keystroke
   ASSERT_TRUE(WaitForCopies(1));
-  QTest::qWait(3 * kInterval);
-  EXPECT_EQ(Keeper().copiesWritten(), 1);  // and nothing more without changes
+  EXPECT_EQ(Keeper().copiesWritten(), 1);
+  EXPECT_FALSE(Keeper().writePending());  // and nothing more is due without changes
 
   const auto copy = OwnCopy();
   ASSERT_TRUE(copy.has_value());
@@ -145,7 +145,8 @@ TEST_P(CopyGoesTest, WhenTheSheetIsNoLongerModified) {
   ASSERT_TRUE(WaitForCopies(1));
   ASSERT_TRUE(QFile::exists(Keeper().copyPath()));
   GetParam().act(*this, *window);
-  QTest::qWait(2 * kInterval);
+  // A copy that was still due is written (or not) before the answer counts.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Keeper().writePending(); }, 5000));
   EXPECT_EQ(QFile::exists(Keeper().copyPath()), GetParam().copyStays);
 }
 
@@ -204,7 +205,8 @@ TEST_F(RecoveryKeeperTest, AFailedWriteIsReportedOnceAndTheWindowGoesOn) {
   TypeText(Cell(0, ItemKind::Price), QStringLiteral("5"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Errors().isEmpty(); }, 5000));
   TypeText(Cell(0, ItemKind::Price), QStringLiteral("6"));
-  QTest::qWait(3 * kInterval);
+  // The second change's write fails too, unreported.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Keeper().writePending(); }, 5000));
   EXPECT_EQ(Errors(), QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません.").arg(Keeper().copyPath())});
   EXPECT_EQ(Keeper().copiesWritten(), 0);
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "56");

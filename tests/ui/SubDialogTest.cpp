@@ -122,7 +122,7 @@ TEST_F(SubDialogTest, TypedTextReachesTheSheetWhileTheDialogIsOpen) {
   sheet.SetCommonPart("\x83\x41\tw\tn");
   sheet.SetModified(false);
   ShowAnd([&] {
-    QTest::qWait(400);
+    EXPECT_FALSE(dialog.storePending()) << "showing alone stores nothing";
     EXPECT_EQ(sheet.CommonPart(), "\x83\x41\tw\tn") << "showing alone stores nothing";
     EXPECT_FALSE(sheet.Modified());
     Memo()->setFocus();
@@ -258,7 +258,7 @@ TEST_F(SubDialogTest, PieceWithALineBreakStaysReadOnlyAndKeepsItsBytes) {
   EXPECT_EQ(sheet.CommonPart(), "a\r\nb\tw\tn");
 }
 
-// Long notes show at once: a long unbroken word used to keep Qt's line
+// Long notes show at once: a long unbroken word can keep Qt's line
 // breaking busy for minutes. Notes past a megabyte show their start only,
 // read-only; every closing keeps the notes' bytes.
 TEST_F(SubDialogTest, LongNotesShowAtOnceAndKeepTheirBytes) {

@@ -177,11 +177,12 @@ TEST_F(UndoTest, OpeningAndRestoringStartAfresh) {
 TEST_F(UndoTest, TheCommonPartsChangesOfOneShowingAreOneStep) {
   Start();
   Sheet().SetCommonPart("a\tb\tc");
-  WhenModal([](QWidget* dialog) {
+  WhenModal([this](QWidget* dialog) {
     auto* pedigree = dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"));
     QTest::keyClick(pedigree, Qt::Key_End);
     TypeText(pedigree, QStringLiteral("xy"));
-    QTest::qWait(300);  // stored while the dialog is open
+    // Stored while the dialog is open.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Sheet().CommonPart() == "axy\tb\tc"; }, 5000));
     TypeText(pedigree, QStringLiteral("z"));
     dialog->close();
   });
