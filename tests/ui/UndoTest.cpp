@@ -104,7 +104,7 @@ TEST_F(UndoTest, EditsBecomeTheStepsAPlayerExpects) {
     EXPECT_FALSE(RedoAction()->isEnabled());
     // Clean up for the next case, as its own steps.
     for (int row : {0, 1})
-      for (ItemKind item : kAllItems) window->writeItem(row, item, "");
+      for (ItemKind item : kAllItems) Sheet().SetItem(row, item, "");
   }
 }
 
