@@ -96,8 +96,8 @@ TEST_F(MainWindowTest, AveragesNameWhatTheyShowAndCarryTheirValue) {
 }
 
 TEST(DialogAccessibilityTest, FieldsAreNamedByTheirLabels) {
-  ResultSheet sheet;
-  SubDialog common(sheet);
+  Document document;
+  SubDialog common(document);
   Settings settings;
   OptionDialog options(settings, nullptr);
   struct {
