@@ -143,7 +143,6 @@ void FileCommands::Open(Sender sender) {
   }
 
   Fill(path, [&] { return FillSheet(sheet_, *std::move(document)); });
-  sheet_.SetModified(false);
   view_.DocumentMatchesFile();
 }
 
@@ -153,6 +152,7 @@ void FileCommands::Fill(const std::string& path, const std::function<Bytes()>& f
   Bytes rest = fillCells();
   view_.RecalculateAfterOpen();
   sheet_.SetCommonPart(std::move(rest));
+  view_.DocumentReplaced();
 }
 
 bool FileCommands::Restore(const std::string& path, std::string_view bytes) {
@@ -163,7 +163,6 @@ bool FileCommands::Restore(const std::string& path, std::string_view bytes) {
     if (!document) return false;
     Fill(path, [&] { return FillSheet(sheet_, *std::move(document)); });
   }
-  sheet_.SetModified(true);
   return true;
 }
 
@@ -172,7 +171,6 @@ bool FileCommands::Save() {
   const std::string path = sheet_.FileName();
   files_.WriteAll(path, DocumentText(sheet_));
   view_.AddRecentFile(path);
-  sheet_.SetModified(false);
   view_.DocumentMatchesFile();
   return true;
 }

@@ -93,9 +93,13 @@ class DocumentView {
   virtual void RecalculateAfterOpen() = 0;
   // Moves a path to the top of the recent files and rebuilds their menu.
   virtual void AddRecentFile(const std::string& path) = 0;
+  // A whole document went into the sheet (an open, a restored copy): its
+  // history starts afresh, and the sheet is modified until
+  // DocumentMatchesFile() says otherwise.
+  virtual void DocumentReplaced() = 0;
   // The sheet now holds just what its file holds (after an open or a save):
-  // the state that undoing back to is unmodified.
-  virtual void DocumentMatchesFile() {}
+  // it is not modified, and undoing back to this state makes it so again.
+  virtual void DocumentMatchesFile() = 0;
 };
 
 class FileCommands {
@@ -123,8 +127,8 @@ class FileCommands {
   bool CloseQuery();
 
   // Puts a kept copy of a document (the bytes a save writes) into the sheet
-  // under `path` (empty for a document never saved), with its caption, and
-  // marks the sheet modified: those changes are on no disk yet. The cells and
+  // under `path` (empty for a document never saved), with its caption; the
+  // sheet stays modified, since those changes are on no disk yet. The cells and
   // the common part come back exactly as written, line breaks in the notes
   // included; bytes of another form are read as an open reads them. False,
   // with the sheet untouched, when the bytes are not a result document.
@@ -140,8 +144,8 @@ class FileCommands {
   // user cancelled the question or the Save As of its Yes.
   bool SaveChangesFirst();
   // Takes `path` as FileName and caption, fills the cells with `fillCells`
-  // (which returns the common part), recalculates and sets the common part;
-  // Modified is left to the caller.
+  // (which returns the common part), recalculates, sets the common part and
+  // tells the view that the document was replaced.
   void Fill(const std::string& path, const std::function<Bytes()>& fillCells);
 
   ResultSheet& sheet_;

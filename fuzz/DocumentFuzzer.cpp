@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int row = 0; row < kr::kRowCount; ++row)
     for (ItemKind item : kr::kAllItems) sheet.SetItem(row, item, "before");
   bool writtenOutsideLoading = false;
-  sheet.SetChangeListener([&](int, ItemKind) { writtenOutsideLoading |= !sheet.Loading(); });
+  sheet.SetChangeListener([&](int, ItemKind, const Bytes&) { writtenOutsideLoading |= !sheet.Loading(); });
   const Bytes rest = kr::FillSheet(sheet, *document);
   Check(!writtenOutsideLoading && !sheet.Loading(), "cells are written with Loading set");
 

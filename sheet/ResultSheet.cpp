@@ -1,6 +1,7 @@
 #include "sheet/ResultSheet.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace kr {
 
@@ -22,8 +23,15 @@ bool ResultSheet::SetItem(int row, ItemKind item, Bytes text) {
   const std::size_t i = Index(row, item);
   Bytes& cell = items_[static_cast<std::size_t>(row)][i];
   if (cell == text) return false;
-  cell = std::move(text);
-  if (listener_) listener_(row, item);
+  const Bytes previous = std::exchange(cell, std::move(text));
+  if (listener_) listener_(row, item, previous);
+  return true;
+}
+
+bool ResultSheet::SetCommonPart(Bytes text) {
+  if (commonPart_ == text) return false;
+  const Bytes previous = std::exchange(commonPart_, std::move(text));
+  if (commonPartListener_) commonPartListener_(previous);
   return true;
 }
 

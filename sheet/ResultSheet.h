@@ -16,44 +16,39 @@ using Bytes = std::string;
 
 class ResultSheet {
  public:
-  // Called after an item text really changed (never for a write of the same text).
-  using ChangeListener = std::function<void(int row, ItemKind item)>;
+  // Called after an item text really changed (never for a write of the same
+  // text), with the text it held before: whoever follows the sheet (the undo
+  // history, the window's cells) needs no copy of its own.
+  using ChangeListener = std::function<void(int row, ItemKind item, const Bytes& previous)>;
+  // Called after the common part really changed, with the text it held before.
+  using CommonPartListener = std::function<void(const Bytes& previous)>;
 
   ResultSheet() = default;
 
   const Bytes& Item(int row, ItemKind item) const;
   // Stores the text; returns whether it differed from the one held. A change
-  // is reported to the listener, which runs the live statistics.
+  // is reported to the listener.
   bool SetItem(int row, ItemKind item, Bytes text);
 
   const Bytes& CommonPart() const { return commonPart_; }
-  void SetCommonPart(Bytes text) { commonPart_ = std::move(text); }
+  // Stores the text; a change is reported to the common-part listener.
+  bool SetCommonPart(Bytes text);
 
   // The document's path in the platform's own form (UTF-8 on Linux).
   const std::string& FileName() const { return fileName_; }
   void SetFileName(std::string path) { fileName_ = std::move(path); }
 
+  // Whether the document differs from its file. Whoever keeps the history of
+  // the document's changes sets it; writing an item does not.
   bool Modified() const { return modified_; }
-  // Every change of the document marks it modified again, so the listener
-  // hears of each change as well as of the document becoming clean.
-  void SetModified(bool value) {
-    modified_ = value;
-    if (value) ++changes_;
-    if (modifiedListener_) modifiedListener_(value);
-  }
-  // How many times the document was marked modified: a decision taken about
-  // the changes at one count (a session end's approval) no longer holds
-  // once it has moved on.
-  unsigned long long Changes() const { return changes_; }
+  void SetModified(bool value) { modified_ = value; }
 
   // Set only while an open writes a file's fields into the cells.
   bool Loading() const { return loading_; }
   void SetLoading(bool value) { loading_ = value; }
 
   void SetChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
-  // Called with the value each time Modified is set.
-  using ModifiedListener = std::function<void(bool modified)>;
-  void SetModifiedListener(ModifiedListener listener) { modifiedListener_ = std::move(listener); }
+  void SetCommonPartListener(CommonPartListener listener) { commonPartListener_ = std::move(listener); }
 
   static bool ValidRow(int row) { return row >= 0 && row < kRowCount; }
 
@@ -62,10 +57,9 @@ class ResultSheet {
   Bytes commonPart_;
   std::string fileName_;
   bool modified_ = false;
-  unsigned long long changes_ = 0;
   bool loading_ = false;
   ChangeListener listener_;
-  ModifiedListener modifiedListener_;
+  CommonPartListener commonPartListener_;
 };
 
 }  // namespace kr

@@ -91,21 +91,17 @@ bool NumOnlyKeyPress(char32_t ch) {
   return (ch >= U'0' && ch <= U'9') || ch == U'\b' || ch == U'+' || ch == U'-' || ch == U'/';
 }
 
-std::optional<PriceRecalc> RecalculatePrice(ResultSheet& sheet, const Settings& settings,
-                                            bool hasSender) {
+std::optional<PriceRecalc> RecalculatePrice(const ResultSheet& sheet, const Settings& settings) {
   if (sheet.Loading()) return std::nullopt;
   PriceRecalc result;
   result.averageText = AveragePriceText(sheet);
-  if (hasSender) sheet.SetModified(true);
   if (settings.ExecuteHighlight) result.highlight = HighlightedRows(sheet, settings.LatitudePrice);
   return result;
 }
 
-std::optional<std::string> RecalculateSt(ResultSheet& sheet, std::string_view decimalSeparator) {
+std::optional<std::string> RecalculateSt(const ResultSheet& sheet, std::string_view decimalSeparator) {
   if (sheet.Loading()) return std::nullopt;
-  std::string text = AverageStText(sheet, decimalSeparator);
-  sheet.SetModified(true);
-  return text;
+  return AverageStText(sheet, decimalSeparator);
 }
 
 }  // namespace kr

@@ -40,12 +40,12 @@ struct PriceRecalc {
 };
 
 // The price cells' change handling: nothing while Loading; otherwise the
-// average, Modified when there is a sender, then the highlighting.
-std::optional<PriceRecalc> RecalculatePrice(ResultSheet& sheet, const Settings& settings,
-                                            bool hasSender);
+// average, then the highlighting. Modified is not theirs to set: it follows
+// the document's history of changes.
+std::optional<PriceRecalc> RecalculatePrice(const ResultSheet& sheet, const Settings& settings);
 
 // The grazing-count cells' change handling: nothing while Loading; otherwise
-// the average text, and Modified is set.
-std::optional<std::string> RecalculateSt(ResultSheet& sheet, std::string_view decimalSeparator);
+// the average text.
+std::optional<std::string> RecalculateSt(const ResultSheet& sheet, std::string_view decimalSeparator);
 
 }  // namespace kr

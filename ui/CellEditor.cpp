@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QValidator>
@@ -126,7 +127,7 @@ QString AccessibleNameOf(int row, ItemKind item) {
 
 }  // namespace
 
-CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
+CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet) : QLineEdit(parent), sheet_(sheet) {
   setValidator(new CellValidator(this));
   setTextMargins(kCellTextMargins);
   setAccessibleName(AccessibleNameOf(row_, item_));
@@ -145,11 +146,11 @@ CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
   });
 }
 
-void CellEditor::setCell(int row, ItemKind item, const Bytes& bytes, std::size_t givenLength) {
+void CellEditor::setCell(int row, ItemKind item, std::size_t givenLength) {
+  const bool moved = row != row_ || item != item_;
   // What is being composed goes into the cell it was typed in, before
   // anything here belongs to the next one.
-  commitComposition();
-  const bool moved = row != row_ || item != item_;
+  if (moved) commitComposition();
   row_ = row;
   item_ = item;
   if (moved) setAccessibleName(AccessibleNameOf(row, item));
@@ -157,9 +158,8 @@ void CellEditor::setCell(int row, ItemKind item, const Bytes& bytes, std::size_t
   // input context on Windows), and on in cells that hold words.
   setAttribute(Qt::WA_InputMethodEnabled, item != ItemKind::Price);
   if (moved && hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
-  bytes_ = bytes;
   givenLength_ = givenLength;
-  const QString text = FromCp932(bytes_);
+  const QString text = FromCp932(sheet_.Item(row_, item_));
   marks_ = CountMarks(text);
   showTextFromStart(text);
 }
@@ -195,15 +195,10 @@ QFont CellEditor::fittingFont(const QFont& font, ItemKind item, int width) const
   return candidate;  // the smallest tried: as much as can be shown
 }
 
-void CellEditor::showBytes(const Bytes& bytes) {
-  if (bytes == bytes_) return;
-  commitComposition();
-  if (bytes == bytes_) return;  // the composition made them
-  bytes_ = bytes;
-  givenLength_ = bytes_.size();
-  const QString text = FromCp932(bytes_);
-  marks_ = CountMarks(text);
-  showTextFromStart(text);
+bool CellEditor::sheetChanged() {
+  if (reporting_) return true;
+  setCell(row_, item_, sheet_.Item(row_, item_).size());
+  return false;
 }
 
 bool CellEditor::acceptsText(const QString& text) const {
@@ -235,19 +230,19 @@ void CellEditor::onTextEdited(const QString& text) {
   const QString storable = WithoutMarks(text);
   const auto bytes = ToCp932(storable);
   if (!bytes) {  // cannot happen after validation; keep the stored bytes
-    setText(FromCp932(bytes_));
+    setText(FromCp932(sheet_.Item(row_, item_)));
     return;
   }
-  bytes_ = *bytes;
   if (storable != text) {
     // Marks were dropped: show what is stored, keeping the
     // cursor beside the character it stood after.
     const int cursor = cursorPosition() - CountMarks(text.left(cursorPosition()));
-    setText(FromCp932(bytes_));
+    setText(FromCp932(*bytes));
     setCursorPosition(cursor);
   }
   marks_ = CountMarks(this->text());
-  emit edited(row_, item_, bytes_, pendingKind_);
+  const QScopedValueRollback reporting(reporting_, true);
+  emit edited(row_, item_, *bytes, pendingKind_);
 }
 
 bool CellEditor::event(QEvent* event) {

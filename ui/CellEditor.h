@@ -1,6 +1,6 @@
 // The one line edit of the sheet: it stands on the current cell, shows that
 // cell's text and reports each edit of the user as the bytes to store. The
-// sheet's bytes are the truth; the editor only ever holds one cell's.
+// sheet's bytes are the truth: the editor reads them and keeps no copy.
 //
 // Editing rules (each cell keeps them, whichever cell the editor is on):
 // - Typed, pasted and input-method text must be encodable in CP932 (the JIS
@@ -53,7 +53,8 @@ enum class EditKind { Typing, Paste, Other };
 class CellEditor : public QLineEdit {
   Q_OBJECT
  public:
-  explicit CellEditor(QWidget* parent);
+  // `sheet` must outlive the editor.
+  CellEditor(QWidget* parent, const ResultSheet& sheet);
 
   int row() const { return row_; }
   ItemKind item() const { return item_; }
@@ -61,15 +62,18 @@ class CellEditor : public QLineEdit {
   // Prices and grazing counts: full-width digits and signs fold to ASCII.
   bool takesNumbers() const { return IsNumberItem(item_); }
 
-  // Moves onto a cell: its bytes and the length of the text the sheet last
-  // gave it. The text shows from its start; nothing is reported as an edit.
-  void setCell(int row, ItemKind item, const Bytes& bytes, std::size_t givenLength);
-  // The bytes the current cell stands for, and its given length.
-  const Bytes& bytes() const { return bytes_; }
+  // Moves onto a cell, showing its text from the sheet from its start, with
+  // the length of the text the sheet last gave it. Nothing is reported as an
+  // edit.
+  void setCell(int row, ItemKind item, std::size_t givenLength);
+  // The length of the text the sheet last gave the current cell.
   std::size_t givenLength() const { return givenLength_; }
-  // Shows the sheet's new bytes for the current cell. Emits nothing: a text
-  // pushed from the sheet is never reported back as an edit.
-  void showBytes(const Bytes& bytes);
+  // The sheet's text of the current cell changed: the editor shows it, and
+  // its length becomes the given one. Emits nothing: a text pushed from the
+  // sheet is never reported back as an edit. The user's own edit coming
+  // back from the sheet changes nothing (the editor shows it already);
+  // whether the notice is that echo is returned.
+  bool sheetChanged();
 
   // Whether an edited text may stand in the cell (see the rules above).
   bool acceptsText(const QString& text) const;
@@ -114,10 +118,11 @@ class CellEditor : public QLineEdit {
   void adjustMenu(QMenu* menu);
   bool isWeek() const { return IsWeekItem(item_); }
 
+  const ResultSheet& sheet_;
   int row_ = 0;
   ItemKind item_ = ItemKind::Price;
-  Bytes bytes_;
   std::size_t givenLength_ = 0;  // bytes of the text the sheet last gave
+  bool reporting_ = false;       // the user's edit is on its way to the sheet
   int marks_ = 0;                // marks and control characters shown now
   QString composing_;            // the input method's text not yet committed
   EditKind pendingKind_ = EditKind::Other;

@@ -106,9 +106,7 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
   client->setFixedSize(kClientWidth, kClientHeight);
   setCentralWidget(client);
 
-  history_ = std::make_unique<SheetHistory>(
-      sheet_, [this](int row, ItemKind item, const Bytes& text) { sheet_.SetItem(row, item, text); });
-  connect(history_.get(), &SheetHistory::replayed, this, &MainWindow::onReplayed);
+  connect(&document_.history(), &SheetHistory::replayed, this, &MainWindow::onReplayed);
   buildMenus();
   // The static controls come first in the tab order, then the grid row by row.
   buildStaticControls(client);
@@ -120,11 +118,12 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
   files_ = std::make_unique<QtDocumentFiles>();
   makeFileCommands();
 
-  sheet_.SetChangeListener([this](int row, ItemKind item) { onSheetChanged(row, item); });
+  connect(&document_, &Document::itemChanged, this, &MainWindow::onSheetChanged);
   cmbClip_->setFocus();
 }
 
-MainWindow::~MainWindow() { sheet_.SetChangeListener(nullptr); }
+// The cells show the document: they go before it.
+MainWindow::~MainWindow() { delete sheetView_; }
 
 void MainWindow::buildStaticControls(QWidget* client) {
   bevel1_ = new QFrame(client);
@@ -196,8 +195,8 @@ void MainWindow::buildMenus() {
   QAction* redo = addEntry(edit, "mnuRedo", QStringLiteral("やり直し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y),
                            &MainWindow::redoClick, false);
   redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-  connect(&history_->stack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
-  connect(&history_->stack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+  connect(&document_.history().stack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+  connect(&document_.history().stack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
   addSeparator(edit, "N6");
   addEntry(edit, "mnuKekkacopy", QStringLiteral("クリップボードに結果をコピー(&C)"),
            QKeySequence(Qt::Key_F7), &MainWindow::cmbClipClick);
@@ -219,9 +218,9 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::buildSheet(QWidget* client) {
-  sheetView_ = new SheetView(client);
-  connect(sheetView_, &SheetView::edited, this, &MainWindow::onCellEdited);
-  connect(sheetView_, &SheetView::currentChanged, history_.get(), &SheetHistory::endTypingRun);
+  sheetView_ = new SheetView(client, document_.sheet());
+  connect(sheetView_, &SheetView::edited, &document_.history(), &SheetHistory::edit);
+  connect(sheetView_, &SheetView::currentChanged, &document_.history(), &SheetHistory::endTypingRun);
   sheetView_->editor()->setHistoryActions(menuAction(QStringLiteral("mnuUndo")),
                                           menuAction(QStringLiteral("mnuRedo")));
 }
@@ -230,17 +229,14 @@ void MainWindow::makeFileCommands() {
   std::string openFileName;
   if (commands_) openFileName = commands_->OpenFileName();
   DocumentView& view = *this;
-  commands_ = std::make_unique<FileCommands>(sheet_, *dialogs_, *files_, view);
+  commands_ = std::make_unique<FileCommands>(document_.sheet(), *dialogs_, *files_, view);
   commands_->SetOpenFileName(std::move(openFileName));
 }
 
 void MainWindow::keepRecoveryCopies(const QString& folder) {
-  recovery_.reset();  // a keeper going away stops listening to the sheet
-  recovery_ = std::make_unique<RecoveryKeeper>(
-      this, sheet_, folder,
-      [this](const std::string& path, std::string_view document) {
-        return commands_->Restore(path, document);
-      });
+  document_.keepRecoveryCopies(this, folder, [this](const std::string& path, std::string_view document) {
+    return commands_->Restore(path, document);
+  });
 }
 
 void MainWindow::setDocumentFiles(std::unique_ptr<DocumentFiles> files) {
@@ -255,7 +251,6 @@ QAction* MainWindow::menuAction(const QString& name) const {
 // --- start and end -----------------------------------------------------------
 
 void MainWindow::FormCreate(const std::optional<std::string>& document) {
-  sheet_.SetModified(false);
   helpFile_ = HelpFileOfThisProgram();
   // The grid was built with the window; no change event fired meanwhile.
   const bool read = RunCommand(this, [&] {
@@ -273,7 +268,7 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
   if (!notice.empty()) Prompts::error(this, QString::fromStdString(ErrorBoxText(notice)));
   // Typed values left by a window that ended without saving come first, even
   // when the preferences could not be read.
-  if (recovery_) recovery_->offerOrphanedCopies();
+  if (RecoveryKeeper* recovery = recoveryKeeper()) recovery->offerOrphanedCopies();
   if (!read) {
     rebuildRecentMenu();  // the entries read before the error
     return;
@@ -295,11 +290,11 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  bool mayClose = approvedAt_ == sheet_.Changes();
+  bool mayClose = approvedAt_ == document_.changes();
   if (!mayClose) RunCommand(this, [&] { mayClose = commands_->CloseQuery(); });
   if (mayClose) {
     // Whatever the answer was, the player has decided about the changes.
-    if (recovery_) recovery_->discard();
+    if (RecoveryKeeper* recovery = recoveryKeeper()) recovery->discard();
     event->accept();
   } else {
     event->ignore();
@@ -312,7 +307,7 @@ bool MainWindow::approveSessionEnd() {
   // A session end that another program then cancels leaves the window
   // running: any change after this answer makes the next close ask again.
   if (mayEnd)
-    approvedAt_ = sheet_.Changes();
+    approvedAt_ = document_.changes();
   else
     approvedAt_.reset();
   return mayEnd;
@@ -320,39 +315,23 @@ bool MainWindow::approveSessionEnd() {
 
 // --- the sheet and the live statistics ---------------------------------------
 
-void MainWindow::writeItem(int row, ItemKind item, Bytes text) {
-  sheet_.SetItem(row, item, std::move(text));
-}
-
-void MainWindow::onCellEdited(int row, ItemKind item, const Bytes& bytes, EditKind kind) {
-  pendingKind_ = kind;
-  sheet_.SetItem(row, item, bytes);
-  pendingKind_ = EditKind::Other;
-}
-
 void MainWindow::onSheetChanged(int row, ItemKind item) {
-  // The view still shows the text from before the change.
-  if (!sheet_.Loading())
-    history_->recordItem(row, item, sheetView_->bytes(row, item), sheet_.Item(row, item), pendingKind_);
-  sheetView_->showBytes(row, item, sheet_.Item(row, item));
+  sheetView_->itemChanged(row, item);
   switch (item) {
     case ItemKind::Price:
-      Edit1Change(true);
+      Edit1Change();
       break;
     case ItemKind::ST:
       Edit72Change();
       break;
     case ItemKind::Debut:
     case ItemKind::FirstSP:
-      // Week entries are part of the document too: an edit must not be lost
-      // without the unsaved-changes question.
-      if (!sheet_.Loading()) sheet_.SetModified(true);
-      break;
+      break;  // no statistics; the history marks the document modified
   }
 }
 
-void MainWindow::Edit1Change(bool hasSender) {
-  const auto result = RecalculatePrice(sheet_, settings_, hasSender);
+void MainWindow::Edit1Change() {
+  const auto result = RecalculatePrice(document_.sheet(), settings_);
   if (!result) return;
   SetRightAligned(lblPrice_, QString::fromStdString(result->averageText));
   if (result->highlight) paintPriceCells(*result->highlight);
@@ -360,7 +339,7 @@ void MainWindow::Edit1Change(bool hasSender) {
 
 void MainWindow::Edit72Change() {
   const std::string separator = QLocale::system().decimalPoint().toStdString();
-  const auto text = RecalculateSt(sheet_, separator);
+  const auto text = RecalculateSt(document_.sheet(), separator);
   if (!text) return;
   SetRightAligned(lblSt_, QString::fromStdString(*text));
 }
@@ -371,9 +350,9 @@ void MainWindow::paintPriceCells(const std::array<bool, kRowCount>& highlighted)
     sheetView_->setHighlight(row, highlighted[static_cast<std::size_t>(row)] ? std::optional(color) : std::nullopt);
 }
 
-void MainWindow::undoClick() { history_->undo(); }
+void MainWindow::undoClick() { document_.history().undo(); }
 
-void MainWindow::redoClick() { history_->redo(); }
+void MainWindow::redoClick() { document_.history().redo(); }
 
 void MainWindow::onReplayed(int row, ItemKind item) {
   // The cell that changed comes into view under the caret.
@@ -382,17 +361,18 @@ void MainWindow::onReplayed(int row, ItemKind item) {
 
 void MainWindow::applySettings(const Settings& settings) {
   settings_ = settings;
-  Edit1Change(false);
+  Edit1Change();
   if (!settings_.ExecuteHighlight) paintPriceCells({});
 }
 
 void MainWindow::RecalculateAfterOpen() {
-  history_->startAfresh();
-  Edit1Change(true);
+  Edit1Change();
   Edit72Change();
 }
 
-void MainWindow::DocumentMatchesFile() { history_->markSaved(); }
+void MainWindow::DocumentReplaced() { document_.replaced(); }
+
+void MainWindow::DocumentMatchesFile() { document_.markSaved(); }
 
 // --- file commands -----------------------------------------------------------
 
@@ -500,7 +480,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 // --- copy --------------------------------------------------------------------
 
 void MainWindow::cmbClipClick() {
-  const Bytes text = ResultText(sheet_);
+  const Bytes text = ResultText(document_.sheet());
   auto* data = new QMimeData;
   data->setText(FromCp932(text));
   data->setData(QLatin1String(kShiftJisMimeType),
@@ -512,8 +492,7 @@ void MainWindow::cmbClipClick() {
 
 void MainWindow::createCommonPartDialog() {
   if (frmSub_) return;
-  frmSub_ = new SubDialog(sheet_, this);
-  connect(frmSub_, &SubDialog::commonPartChanged, history_.get(), &SheetHistory::recordCommonPart);
+  frmSub_ = new SubDialog(document_, this);
 }
 
 void MainWindow::btnNacro() {
@@ -523,7 +502,7 @@ void MainWindow::btnNacro() {
 
 void MainWindow::btnMacroClick() {
   // The automatic save lets a failure escape, so that it ends the walk.
-  RunMacroMode(GuidedEntry{this, sheet_, settings_, [this] { Save(); },
+  RunMacroMode(GuidedEntry{this, document_.sheet(), settings_, [this] { Save(); },
                            [this](int row, ItemKind item) {
                              sheetView_->setCurrent({row, item});
                              sheetView_->editor()->setFocus(Qt::OtherFocusReason);
@@ -537,7 +516,7 @@ void MainWindow::E1Click() {
         PreferenceStore store(preferences_);
         SaveSettings(store, chosen);
       },
-      [this] { Edit1Change(false); }, [this] { paintPriceCells({}); });
+      [this] { Edit1Change(); }, [this] { paintPriceCells({}); });
 }
 
 void MainWindow::Contents1Click() { HelpWindow::ShowContents(this, helpFile_); }

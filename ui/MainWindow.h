@@ -1,8 +1,8 @@
 // The main window (frmMain): the grid of 71 lettered rows with four cells
 // each, the two live averages, the copy, common-part and guided-entry buttons
-// and the main menu. It owns the document for the whole run: the sheet (the
-// item texts' bytes are the truth, the cells show them), the settings and the
-// recent files. Commands delegate to the core (FileCommands, the statistics,
+// and the main menu. It owns the document for the whole run (the sheet, whose
+// item texts' bytes are the truth, with its history, modified mark and
+// recovery copy; the cells show the sheet), the settings and the recent files. Commands delegate to the core (FileCommands, the statistics,
 // the result text); errors escaping them go to the central error box.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include "settings/PreferenceStore.h"
 #include "sheet/ResultSheet.h"
 #include "ui/CellEditor.h"
+#include "ui/Document.h"
 
 class QAction;
 class QFrame;
@@ -29,8 +30,6 @@ class QPushButton;
 namespace kr::ui {
 
 class QtFileDialogs;
-class RecoveryKeeper;
-class SheetHistory;
 class SheetView;
 class SubDialog;
 
@@ -48,8 +47,8 @@ class MainWindow : public QMainWindow, private DocumentView {
   explicit MainWindow(PreferenceBackend& preferences, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // The creation steps after the widgets exist: clear Modified, read the
-  // recent files and build their menu entries, read the settings, then open
+  // The creation steps after the widgets exist (the new document is not
+  // modified): read the recent files and build their menu entries, read the settings, then open
   // `document` (the command line's) without a dialog. An error is shown in
   // the error box and skips the remaining steps; the window opens anyway.
   void FormCreate(const std::optional<std::string>& document);
@@ -62,13 +61,10 @@ class MainWindow : public QMainWindow, private DocumentView {
   const QString& helpFile() const { return helpFile_; }
 
   // --- the document and the settings ---------------------------------------
-  ResultSheet& sheet() { return sheet_; }
+  Document& document() { return document_; }
+  ResultSheet& sheet() { return document_.sheet(); }
   const Settings& settings() const { return settings_; }
   FileCommands& fileCommands() { return *commands_; }
-
-  // Writes an item the way a prompt answer does: through the sheet, so the
-  // cell and the live statistics follow.
-  void writeItem(int row, ItemKind item, Bytes text);
 
   // Replaces the settings (after the settings dialog's OK) and recalculates
   // the average price and the highlighting without marking the sheet
@@ -76,11 +72,11 @@ class MainWindow : public QMainWindow, private DocumentView {
   // background.
   void applySettings(const Settings& settings);
 
-  // Edit1Change: the average price, Modified when `hasSender`, then the
-  // highlighting. Nothing while the sheet is loading.
-  void Edit1Change(bool hasSender);
-  // Edit72Change: the average grazing count; sets Modified. Nothing while
-  // the sheet is loading.
+  // Edit1Change: the average price, then the highlighting. Nothing while the
+  // sheet is loading. (Modified follows the document's history.)
+  void Edit1Change();
+  // Edit72Change: the average grazing count. Nothing while the sheet is
+  // loading.
   void Edit72Change();
 
   // Save (Save1Click's work) for callers that handle errors themselves, such
@@ -91,7 +87,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   // modified; FormCreate then offers the copies of windows that ended
   // without saving, before it opens the command line's document.
   void keepRecoveryCopies(const QString& folder);
-  RecoveryKeeper* recoveryKeeper() const { return recovery_.get(); }
+  RecoveryKeeper* recoveryKeeper() const { return document_.recoveryKeeper(); }
 
   // Replaces the file access (tests make writes fail part-way).
   void setDocumentFiles(std::unique_ptr<DocumentFiles> files);
@@ -103,7 +99,7 @@ class MainWindow : public QMainWindow, private DocumentView {
 
   // --- widgets, for the dialogs and the tests ---------------------------------
   SheetView* sheetView() const { return sheetView_; }
-  SheetHistory& history() { return *history_; }
+  SheetHistory& history() { return document_.history(); }
   QLabel* priceLabel() const { return lblPrice_; }
   QLabel* stLabel() const { return lblSt_; }
   QPushButton* copyButton() const { return cmbClip_; }
@@ -146,6 +142,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   void SetCaption(const std::string& caption) override;
   void RecalculateAfterOpen() override;
   void AddRecentFile(const std::string& path) override;
+  void DocumentReplaced() override;
   void DocumentMatchesFile() override;
 
   void buildStaticControls(QWidget* client);
@@ -157,27 +154,20 @@ class MainWindow : public QMainWindow, private DocumentView {
   void rebuildRecentMenu();
   // Stores the recent files at once: a crash later loses none of them.
   void storeRecentFiles();
-  void onCellEdited(int row, ItemKind item, const Bytes& bytes, EditKind kind);
   void onSheetChanged(int row, ItemKind item);
   void onReplayed(int row, ItemKind item);
   void paintPriceCells(const std::array<bool, kRowCount>& highlighted);
 
   PreferenceBackend& preferences_;
-  ResultSheet sheet_;
+  Document document_;
   Settings settings_;
   RecentFiles recentFiles_;
 
   std::unique_ptr<QtFileDialogs> dialogs_;
   std::unique_ptr<DocumentFiles> files_;
   std::unique_ptr<FileCommands> commands_;
-  // After the sheet: it listens to the sheet until it goes.
-  std::unique_ptr<RecoveryKeeper> recovery_;
 
   SheetView* sheetView_ = nullptr;
-  std::unique_ptr<SheetHistory> history_;
-  // How the edit now reaching the sheet came about (the editor's, or a write
-  // of the program's own).
-  EditKind pendingKind_ = EditKind::Other;
 
   QFrame* bevel1_ = nullptr;
   QLabel* label1_ = nullptr;
@@ -195,7 +185,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   QString helpFile_;
 
   bool centred_ = false;
-  // The sheet's change count when a session end was approved: closing asks
+  // The document's change count when a session end was approved: closing asks
   // nothing more while it stands there (see approveSessionEnd).
   std::optional<unsigned long long> approvedAt_;
 };

@@ -104,7 +104,7 @@ QString RestoreQuestion(const RecoveryCopy& copy) {
 
 }  // namespace
 
-RecoveryKeeper::RecoveryKeeper(QWidget* window, ResultSheet& sheet, QString folder, Restore restore)
+RecoveryKeeper::RecoveryKeeper(QWidget* window, const ResultSheet& sheet, QString folder, Restore restore)
     : window_(window),
       sheet_(sheet),
       folder_(std::move(folder)),
@@ -113,12 +113,10 @@ RecoveryKeeper::RecoveryKeeper(QWidget* window, ResultSheet& sheet, QString fold
   timer_.setSingleShot(true);
   timer_.setInterval(kDefaultInterval);
   connect(&timer_, &QTimer::timeout, this, &RecoveryKeeper::writeNow);
-  sheet_.SetModifiedListener([this](bool modified) { onModified(modified); });
   ready();
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
-  sheet_.SetModifiedListener(nullptr);
   discard();
   if (lock_) lock_->unlock(true);
 }
@@ -141,12 +139,15 @@ bool RecoveryKeeper::ready() {
   return true;
 }
 
-void RecoveryKeeper::onModified(bool modified) {
-  if (!modified) {
-    discard();
-    return;
-  }
+void RecoveryKeeper::documentChanged() {
   if (!timer_.isActive()) timer_.start();
+}
+
+void RecoveryKeeper::modifiedChanged(bool modified) {
+  if (modified)
+    documentChanged();
+  else
+    discard();
 }
 
 bool RecoveryKeeper::writeNow() {

@@ -1,5 +1,6 @@
-// Keeps a recovery copy of a window's document while its sheet is modified,
-// and at start offers the copies of windows that ended without saving.
+// Keeps a recovery copy of a window's document while its sheet is modified
+// (the document, ui/Document, tells it of every change), and at start offers
+// the copies of windows that ended without saving.
 //
 // The copy (the bytes a save would write, the document's path and the time
 // of the last change; format in files/RecoveryCopy.h) lives in the recovery
@@ -45,7 +46,7 @@ class RecoveryKeeper : public QObject {
 
   // Makes the folder (owner-only) and takes this window's lock. `window`
   // is the parent of the questions and messages.
-  RecoveryKeeper(QWidget* window, ResultSheet& sheet, QString folder, Restore restore);
+  RecoveryKeeper(QWidget* window, const ResultSheet& sheet, QString folder, Restore restore);
   // Removes this window's copy and lock.
   ~RecoveryKeeper() override;
 
@@ -55,6 +56,12 @@ class RecoveryKeeper : public QObject {
 
   // At start: offers the orphaned copies (see above).
   void offerOrphanedCopies();
+
+  // What the document tells its keeper: a change (the copy is written a
+  // moment later), and the modified mark coming or going (gone, so is the
+  // copy).
+  void documentChanged();
+  void modifiedChanged(bool modified);
 
   // Writes the copy now when the sheet is modified; whether one was written.
   bool writeNow();
@@ -74,7 +81,6 @@ class RecoveryKeeper : public QObject {
   QString lockPath() const;
 
  private:
-  void onModified(bool modified);
   // Makes the folder and takes the lock when they are not there yet.
   bool ready();
   // Moves a copy into old/ and deletes the moved-aside copies beyond ten.
@@ -83,7 +89,7 @@ class RecoveryKeeper : public QObject {
   void reportWriteFailure(const QString& path);
 
   QWidget* window_;
-  ResultSheet& sheet_;
+  const ResultSheet& sheet_;
   QString folder_;
   Restore restore_;
   QString id_;

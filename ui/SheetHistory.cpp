@@ -6,7 +6,6 @@ namespace kr::ui {
 
 namespace {
 enum StepId { kItemStep = 1, kCommonPartStep = 2 };
-}  // namespace
 
 // A change from `before` to `after`. A step is pushed after its change was
 // made, so its first redo() does nothing.
@@ -21,12 +20,19 @@ class AppliedStep : public QUndoCommand {
 
  protected:
   virtual void apply(const Bytes& text) = 0;
+  // Takes the later step's end as this one's; a step that ends where it
+  // began is obsolete, and the stack drops it.
+  void extendTo(const Bytes& after) {
+    after_ = after;
+    setObsolete(after_ == before_);
+  }
   Bytes before_;
   Bytes after_;
 
  private:
   bool done_ = false;
 };
+}  // namespace
 
 // A cell's text.
 class SheetHistory::ItemStep : public AppliedStep {
@@ -41,14 +47,15 @@ class SheetHistory::ItemStep : public AppliedStep {
     // One run of typing in one cell; an emptied cell stands alone.
     if (!next->mergeable_ || kind_ != EditKind::Typing || next->kind_ != EditKind::Typing) return false;
     if (next->row_ != row_ || next->item_ != item_ || after_.empty() || next->after_.empty()) return false;
-    after_ = next->after_;
+    extendTo(next->after_);
     return true;
   }
 
  private:
   void apply(const Bytes& text) override {
-    history_.writeItem_(row_, item_, text);
-    history_.afterReplay(row_, item_);
+    history_.lastRow_ = row_;
+    history_.lastItem_ = item_;
+    history_.sheet_.SetItem(row_, item_, text);
   }
 
   SheetHistory& history_;
@@ -61,32 +68,28 @@ class SheetHistory::ItemStep : public AppliedStep {
 // The common part, its three fields together.
 class SheetHistory::CommonPartStep : public AppliedStep {
  public:
-  CommonPartStep(SheetHistory& history, Bytes before, Bytes after, int showing)
-      : AppliedStep(std::move(before), std::move(after)), history_(history), showing_(showing) {}
+  CommonPartStep(SheetHistory& history, Bytes before, Bytes after, int run)
+      : AppliedStep(std::move(before), std::move(after)), history_(history), run_(run) {}
 
   int id() const override { return kCommonPartStep; }
   bool mergeWith(const QUndoCommand* other) override {
     const auto* next = static_cast<const CommonPartStep*>(other);
-    if (next->showing_ != showing_) return false;
-    after_ = next->after_;
+    if (run_ == 0 || next->run_ != run_) return false;
+    extendTo(next->after_);
     return true;
   }
 
  private:
   void apply(const Bytes& text) override {
+    history_.lastRow_ = -1;
     history_.sheet_.SetCommonPart(text);
-    history_.sheet_.SetModified(true);
-    history_.afterReplay(-1, ItemKind::Price);
   }
 
   SheetHistory& history_;
-  int showing_;
+  int run_;
 };
 
-SheetHistory::SheetHistory(ResultSheet& sheet,
-                           std::function<void(int row, ItemKind item, const Bytes& text)> writeItem,
-                           QObject* parent)
-    : QObject(parent), sheet_(sheet), writeItem_(std::move(writeItem)) {
+SheetHistory::SheetHistory(ResultSheet& sheet, QObject* parent) : QObject(parent), sheet_(sheet) {
   stack_.setUndoLimit(0);  // no limit: a sheet's whole history is small
 }
 
@@ -98,20 +101,34 @@ void SheetHistory::push(QUndoCommand* step) {
   stack_.push(step);
 }
 
-void SheetHistory::recordItem(int row, ItemKind item, Bytes before, Bytes after, EditKind kind) {
-  push(new ItemStep(*this, row, item, std::move(before), std::move(after), kind, runOpen_));
-  runOpen_ = kind == EditKind::Typing;
+void SheetHistory::itemChanged(int row, ItemKind item, const Bytes& previous) {
+  if (replaying_ || sheet_.Loading()) return;
+  const EditKind kind = pendingKind_;
+  const int steps = stack_.index();
+  push(new ItemStep(*this, row, item, previous, sheet_.Item(row, item), kind, runOpen_));
+  // A run that came back to its start left no step: what follows begins anew.
+  runOpen_ = kind == EditKind::Typing && stack_.index() >= steps;
 }
 
-void SheetHistory::recordCommonPart(Bytes before, Bytes after, int showing) {
+void SheetHistory::commonPartChanged(const Bytes& previous) {
+  if (replaying_ || sheet_.Loading()) return;
   runOpen_ = false;
-  push(new CommonPartStep(*this, std::move(before), std::move(after), showing));
+  push(new CommonPartStep(*this, previous, sheet_.CommonPart(), commonRun_));
 }
+
+void SheetHistory::edit(int row, ItemKind item, Bytes text, EditKind kind) {
+  pendingKind_ = kind;
+  sheet_.SetItem(row, item, std::move(text));
+  pendingKind_ = EditKind::Other;
+}
+
+void SheetHistory::startCommonPartRun() { commonRun_ = ++commonRuns_; }
 
 void SheetHistory::startAfresh() {
   stack_.clear();
   stack_.resetClean();
   runOpen_ = false;
+  commonRun_ = 0;
 }
 
 void SheetHistory::markSaved() {
@@ -129,15 +146,7 @@ void SheetHistory::replay(bool (QUndoStack::*can)() const, void (QUndoStack::*st
   replaying_ = true;
   (stack_.*step)();
   replaying_ = false;
-  // The step marked the sheet modified as any change does; back where the
-  // document was saved or opened, it is not.
-  if (stack_.isClean()) sheet_.SetModified(false);
   emit replayed(lastRow_, lastItem_);
-}
-
-void SheetHistory::afterReplay(int row, ItemKind item) {
-  lastRow_ = row;
-  lastItem_ = item;
 }
 
 }  // namespace kr::ui

@@ -219,7 +219,7 @@ void AnnounceValue(SheetView* view, int row, ItemKind item) {
 
 // --- the view ------------------------------------------------------------------
 
-SheetView::SheetView(QWidget* parent) : QWidget(parent) {
+SheetView::SheetView(QWidget* parent, const ResultSheet& sheet) : QWidget(parent), sheet_(sheet) {
   static const bool factoryInstalled = [] {
     QAccessible::installFactory(SheetAccessibleFactory);
     return true;
@@ -231,10 +231,19 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
   setGeometry(parent->rect());
   lower();  // the buttons and labels beside the grid stay clickable
 
-  editor_ = new CellEditor(this);
+  for (int row = 0; row < kRowCount; ++row) {
+    for (ItemKind item : kAllItems) {
+      const Bytes& bytes = sheet_.Item(row, item);
+      if (bytes.empty()) continue;
+      at(row, item).text = FromCp932(bytes);
+      at(row, item).givenLength = bytes.size();
+    }
+  }
+  editor_ = new CellEditor(this, sheet_);
   editor_->setObjectName(QStringLiteral("CellEditor"));
   editor_->installEventFilter(this);
   connect(editor_, &CellEditor::edited, this, &SheetView::edited);
+  editor_->setCell(current_.row, current_.item, at(current_.row, current_.item).givenLength);
   fitFonts();
   setCurrent(current_);
 }
@@ -278,28 +287,21 @@ void SheetView::setCurrent(CellPosition cell, bool selectAll) {
   const Cell& state = at(cell.row, cell.item);
   editor_->setPalette(cellPalette(cell.row, cell.item));
   editor_->setGeometry(CellRect(cell.row, cell.item));
-  if (moved || editor_->bytes() != state.bytes) editor_->setCell(cell.row, cell.item, state.bytes, state.givenLength);
+  if (moved) editor_->setCell(cell.row, cell.item, state.givenLength);
   fitEditor();
   if (selectAll) editor_->selectAll();
   if (moved) emit currentChanged(cell);
 }
 
-void SheetView::showBytes(int row, ItemKind item, const Bytes& bytes) {
+void SheetView::itemChanged(int row, ItemKind item) {
   Cell& cell = at(row, item);
-  if (bytes == cell.bytes) return;
-  cell.bytes = bytes;
+  const Bytes& bytes = sheet_.Item(row, item);
   cell.text = FromCp932(bytes);
   cell.layout.reset();
   if (current_ == CellPosition{row, item}) {
-    // The user's own edit comes back from the sheet: the editor shows it
-    // already and keeps the length it was given.
-    if (editor_->bytes() == bytes)
-      cell.givenLength = editor_->givenLength();
-    else {
-      cell.givenLength = bytes.size();
-      editor_->showBytes(bytes);
-      fitEditor();
-    }
+    // The user's own edit coming back keeps the length the cell was given.
+    if (!editor_->sheetChanged()) fitEditor();
+    cell.givenLength = editor_->givenLength();
   } else {
     cell.givenLength = bytes.size();
     updateCell(row, item);

@@ -43,8 +43,9 @@ class SheetView : public QWidget {
   Q_OBJECT
  public:
   // Fills `parent` (the window's client area), beneath its other widgets,
-  // and comes after them in the tab order.
-  explicit SheetView(QWidget* parent);
+  // and comes after them in the tab order. It shows `sheet`, which must
+  // outlive it, and follows it through itemChanged().
+  SheetView(QWidget* parent, const ResultSheet& sheet);
   ~SheetView() override;
 
   // Where things are, in the view's coordinates.
@@ -58,10 +59,10 @@ class SheetView : public QWidget {
   // with the keyboard does.
   void setCurrent(CellPosition cell, bool selectAll = false);
 
-  // Shows the sheet's bytes in a cell. A cell that already shows them keeps
-  // everything (its given length included).
-  void showBytes(int row, ItemKind item, const Bytes& bytes);
-  const Bytes& bytes(int row, ItemKind item) const { return at(row, item).bytes; }
+  // The sheet's text of a cell changed: the cell shows the new one. The
+  // user's own edit coming back from the sheet keeps everything (its given
+  // length included).
+  void itemChanged(int row, ItemKind item);
   // The text a cell shows.
   const QString& text(int row, ItemKind item) const { return at(row, item).text; }
   // The tool tip a cell shows (week cells with text only).
@@ -91,8 +92,8 @@ class SheetView : public QWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // What a cell draws; its bytes are the sheet's.
   struct Cell {
-    Bytes bytes;
     QString text;
     std::size_t givenLength = 0;  // bytes of the text the sheet last gave
     // The text laid out in the cell's font, made at its first paint.
@@ -119,6 +120,7 @@ class SheetView : public QWidget {
   void paintFrame(QPainter& painter, const QStyleOptionFrame& option);
   void updateCell(int row, ItemKind item) { update(CellRect(row, item)); }
 
+  const ResultSheet& sheet_;
   std::array<Cell, static_cast<std::size_t>(kRowCount) * kItemCount> cells_;
   std::array<std::optional<QColor>, kRowCount> highlights_{};
   mutable std::optional<std::pair<QColor, QPalette>> highlightPalette_;

@@ -150,7 +150,8 @@ QString NotesForStore(const QString& shown) {
   return stored;
 }
 
-SubDialog::SubDialog(ResultSheet& sheet, QWidget* parent) : QDialog(parent), sheet_(sheet) {
+SubDialog::SubDialog(Document& document, QWidget* parent)
+    : QDialog(parent), document_(document), sheet_(document.sheet()) {
   SetUpForm(this, "frmSub", QStringLiteral("共通部分"), Border::ToolWindow, 472, 264);
 
   Label1 = PlaceLabel(new QLabel(QStringLiteral("配合"), this), "Label1", 8, 8, 24, 12);
@@ -205,7 +206,7 @@ void SubDialog::showEvent(QShowEvent* event) {
 }
 
 void SubDialog::FormShow() {
-  ++showings_;
+  document_.commonPartDialogShown();
   Bytes rest = sheet_.CommonPart();
   loaded_[0] = TakeField(rest);
   loaded_[1] = TakeField(rest);
@@ -256,6 +257,7 @@ void SubDialog::FormClose() {
   storeTimer_.stop();
   storePieces({Edit1->text(), Edit2->text(), Memo1->toPlainText()});
   loadedForShowing_ = false;
+  document_.commonPartDialogClosed();
 }
 
 void SubDialog::storePieces(const std::array<QString, 3>& now) {
@@ -269,11 +271,8 @@ void SubDialog::storePieces(const std::array<QString, 3>& now) {
     const std::optional<Bytes> bytes = ToCp932(i == 2 ? NotesForStore(now[i]) : now[i]);
     pieces[i] = bytes ? *bytes : loaded_[i];
   }
-  Bytes before = sheet_.CommonPart();
   sheet_.SetCommonPart(pieces[0] + '\t' + pieces[1] + '\t' + pieces[2]);
-  sheet_.SetModified(true);
   stored_ = now;
-  if (sheet_.CommonPart() != before) emit commonPartChanged(before, sheet_.CommonPart(), showings_);
 }
 
 void SubDialog::done(int result) {

@@ -1,10 +1,11 @@
 // The common-part dialog "共通部分": pedigree, approximate body
 // weight and notes, the three TAB-joined pieces of the sheet's CommonPart.
 // One instance lives for the whole run; every showing loads the pieces from
-// the sheet and every closing, whichever way, stores them back and marks the
+// the sheet and every closing, whichever way, stores them back and leaves the
 // document modified. No key cancels, so what is typed is as good as entered:
-// it is stored into the sheet (modified) a moment after each change too,
-// where a recovery copy takes it up while the dialog is still open.
+// it is stored into the sheet a moment after each change too, where a
+// recovery copy takes it up while the dialog is still open. The changes of
+// one showing are one step of the document's history.
 #pragma once
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <array>
 
 #include "sheet/ResultSheet.h"
+#include "ui/Document.h"
 
 class QLabel;
 class QLineEdit;
@@ -47,7 +49,7 @@ QString NotesForStore(const QString& shown);
 class SubDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit SubDialog(ResultSheet& sheet, QWidget* parent = nullptr);
+  explicit SubDialog(Document& document, QWidget* parent = nullptr);
 
   // btnNacro: shows the dialog modally and returns once it has closed.
   void btnNacro();
@@ -57,11 +59,6 @@ class SubDialog : public QDialog {
 
   // Whether typed text is waiting to go into the sheet (the timer runs).
   bool storePending() const { return storeTimer_.isActive(); }
-
- signals:
-  // The fields' text went into the sheet; `showing` counts the dialog's
-  // showings, so that the changes of one showing can be taken together.
-  void commonPartChanged(const kr::Bytes& before, const kr::Bytes& after, int showing);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -77,6 +74,7 @@ class SubDialog : public QDialog {
   // How long after a change the typed text goes into the sheet.
   static constexpr int kStoreDelay = 200;  // milliseconds
 
+  Document& document_;
   ResultSheet& sheet_;
   // The pieces as loaded and as the fields first showed them: a field the
   // user left alone gives back its exact bytes.
@@ -85,7 +83,6 @@ class SubDialog : public QDialog {
   std::array<QString, 3> stored_;  // the fields' text last stored into the sheet
   QTimer storeTimer_;
   bool loadedForShowing_ = false;
-  int showings_ = 0;
 
   QLabel* Label1;
   QLineEdit* Edit1;

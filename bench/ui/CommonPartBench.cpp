@@ -46,9 +46,9 @@ const char* gOnly = "";
 
 void Measure(const char* name, kr::Bytes notes) {
   if (std::string(name).find(gOnly) == std::string::npos) return;
-  kr::ResultSheet sheet;
-  sheet.SetCommonPart("\t\t" + std::move(notes));
-  kr::ui::SubDialog dialog(sheet);
+  kr::ui::Document document;
+  document.sheet().SetCommonPart("\t\t" + std::move(notes));
+  kr::ui::SubDialog dialog(document);
   Clock::time_point start, shown, closed;
   std::clock_t cpuStart = 0, cpuShown = 0, cpuClosed = 0;
   // Runs once the dialog is up and its first paint is done.

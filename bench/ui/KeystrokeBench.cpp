@@ -55,7 +55,7 @@ Figures Measure(const char* name, int otherRows, const char* price, int keystrok
   settings.ExecuteHighlight = true;
   settings.Color = kr::RgbColor(255, 255, 0);
   window.applySettings(settings);
-  for (int row = 0; row <= otherRows; ++row) window.writeItem(row, kr::ItemKind::Price, price);
+  for (int row = 0; row <= otherRows; ++row) window.sheet().SetItem(row, kr::ItemKind::Price, price);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return {};
 

@@ -80,9 +80,11 @@ class FakeFiles : public DocumentFiles {
   Log& log_;
 };
 
+// Keeps the sheet's Modified as the window's history does: a replaced
+// document is modified until it matches its file.
 class FakeView : public DocumentView {
  public:
-  FakeView(Log& log, const ResultSheet& sheet) : log_(log), sheet_(sheet) {}
+  FakeView(Log& log, ResultSheet& sheet) : log_(log), sheet_(sheet) {}
   std::string caption{kPlainCaption};
   std::vector<std::string> recent;
 
@@ -97,10 +99,12 @@ class FakeView : public DocumentView {
     log_.push_back("recent:" + path);
     recent.insert(recent.begin(), path);
   }
+  void DocumentReplaced() override { sheet_.SetModified(true); }
+  void DocumentMatchesFile() override { sheet_.SetModified(false); }
 
  private:
   Log& log_;
-  const ResultSheet& sheet_;
+  ResultSheet& sheet_;
 };
 
 // A four-column document whose row 0 price is `price` and common part `common`.

@@ -588,7 +588,7 @@ TEST(ResultFormatFill, LoadingIsSetWhileCellsAreWritten) {
   ResultSheet sheet;
   int changes = 0;
   int changesWhileLoading = 0;
-  sheet.SetChangeListener([&](int, ItemKind) {
+  sheet.SetChangeListener([&](int, ItemKind, const Bytes&) {
     ++changes;
     if (sheet.Loading()) ++changesWhileLoading;
   });
@@ -599,7 +599,7 @@ TEST(ResultFormatFill, LoadingIsSetWhileCellsAreWritten) {
   EXPECT_FALSE(sheet.Loading());
 
   // A listener that throws still leaves Loading cleared.
-  sheet.SetChangeListener([](int, ItemKind) { throw Error("listener"); });
+  sheet.SetChangeListener([](int, ItemKind, const Bytes&) { throw Error("listener"); });
   EXPECT_THROW(Open(sheet, kHeader), Error);
   EXPECT_FALSE(sheet.Loading());
 }
@@ -620,7 +620,7 @@ TEST(ResultFormatSplit, GivesBackEverySheetTheWriterWrote) {
     ASSERT_TRUE(fields.has_value());
     ResultSheet back = FilledSheet();
     bool loading = true;
-    back.SetChangeListener([&](int, ItemKind) { loading = loading && back.Loading(); });
+    back.SetChangeListener([&](int, ItemKind, const Bytes&) { loading = loading && back.Loading(); });
     EXPECT_EQ(FillSheet(back, *fields), sheet.CommonPart());
     EXPECT_TRUE(loading);
     EXPECT_FALSE(back.Loading());

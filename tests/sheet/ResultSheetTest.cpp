@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "sheet/ResultSheet.h"
@@ -19,17 +20,28 @@ TEST(Letters, RowsMapToTheirKatakana) {
   EXPECT_EQ(ResultHeader.back(), '\n');
 }
 
-TEST(ResultSheet, ReportsOnlyRealChanges) {
+TEST(ResultSheet, ReportsOnlyRealChangesWithTheTextBefore) {
   ResultSheet sheet;
-  std::vector<std::pair<int, ItemKind>> seen;
-  sheet.SetChangeListener([&](int row, ItemKind item) { seen.emplace_back(row, item); });
+  std::vector<std::tuple<int, ItemKind, Bytes, Bytes>> seen;  // row, item, before, after
+  sheet.SetChangeListener([&](int row, ItemKind item, const Bytes& previous) {
+    seen.emplace_back(row, item, previous, sheet.Item(row, item));
+  });
+  std::vector<std::pair<Bytes, Bytes>> common;
+  sheet.SetCommonPartListener([&](const Bytes& previous) { common.emplace_back(previous, sheet.CommonPart()); });
 
   EXPECT_TRUE(sheet.SetItem(3, ItemKind::Price, "120"));
   EXPECT_FALSE(sheet.SetItem(3, ItemKind::Price, "120"));
   EXPECT_TRUE(sheet.SetItem(70, ItemKind::FirstSP, "12345678901"));  // no length limit here
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], std::make_pair(3, ItemKind::Price));
-  EXPECT_EQ(seen[1], std::make_pair(70, ItemKind::FirstSP));
+  EXPECT_TRUE(sheet.SetItem(3, ItemKind::Price, "12"));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], std::make_tuple(3, ItemKind::Price, Bytes(), Bytes("120")));
+  EXPECT_EQ(seen[1], std::make_tuple(70, ItemKind::FirstSP, Bytes(), Bytes("12345678901")));
+  EXPECT_EQ(seen[2], std::make_tuple(3, ItemKind::Price, Bytes("120"), Bytes("12")));
+
+  EXPECT_TRUE(sheet.SetCommonPart("a\tb\tc"));
+  EXPECT_FALSE(sheet.SetCommonPart("a\tb\tc"));
+  EXPECT_TRUE(sheet.SetCommonPart(""));
+  EXPECT_EQ(common, (std::vector<std::pair<Bytes, Bytes>>{{"", "a\tb\tc"}, {"a\tb\tc", ""}}));
   EXPECT_EQ(sheet.Item(70, ItemKind::FirstSP).size(), 11u);
   EXPECT_EQ(sheet.Item(0, ItemKind::ST), "");
 }

@@ -101,36 +101,35 @@ TEST(KeyFilter, LetsDigitsAndFewSignsThrough) {
     EXPECT_FALSE(NumOnlyKeyPress(ch));
 }
 
-TEST(Recalculate, ModifiedAndLoadingRules) {
+// The recalculations report; they never mark the sheet modified (that is
+// the history's), whichever way they run.
+TEST(Recalculate, LoadingStopsThemAndModifiedIsLeftAsItIs) {
   Settings settings;
   settings.ExecuteHighlight = true;
-  ResultSheet sheet = WithPrices({"5"});
+  for (const bool modified : {false, true}) {
+    ResultSheet sheet = WithPrices({"5"});
+    sheet.SetModified(modified);
 
-  auto silent = RecalculatePrice(sheet, settings, /*hasSender=*/false);
-  ASSERT_TRUE(silent);
-  EXPECT_FALSE(sheet.Modified());
-  EXPECT_EQ(silent->averageText, "5");
-  ASSERT_TRUE(silent->highlight);
-  EXPECT_TRUE((*silent->highlight)[0]);
+    auto price = RecalculatePrice(sheet, settings);
+    ASSERT_TRUE(price);
+    EXPECT_EQ(price->averageText, "5");
+    ASSERT_TRUE(price->highlight);
+    EXPECT_TRUE((*price->highlight)[0]);
+    EXPECT_EQ(RecalculateSt(sheet, "."), "");  // no counts
+    EXPECT_EQ(sheet.Modified(), modified);
 
-  EXPECT_TRUE(RecalculatePrice(sheet, settings, true));
-  EXPECT_TRUE(sheet.Modified());
+    sheet.SetLoading(true);
+    EXPECT_FALSE(RecalculatePrice(sheet, settings));
+    EXPECT_FALSE(RecalculateSt(sheet, "."));
+    EXPECT_EQ(sheet.Modified(), modified);
 
-  sheet.SetModified(false);
-  EXPECT_EQ(RecalculateSt(sheet, "."), "");  // no counts, still marks modified
-  EXPECT_TRUE(sheet.Modified());
-
-  sheet.SetModified(false);
-  sheet.SetLoading(true);
-  EXPECT_FALSE(RecalculatePrice(sheet, settings, true));
-  EXPECT_FALSE(RecalculateSt(sheet, "."));
-  EXPECT_FALSE(sheet.Modified());
-
-  sheet.SetLoading(false);
-  settings.ExecuteHighlight = false;
-  auto off = RecalculatePrice(sheet, settings, true);
-  ASSERT_TRUE(off);
-  EXPECT_FALSE(off->highlight);
+    sheet.SetLoading(false);
+    settings.ExecuteHighlight = false;
+    auto off = RecalculatePrice(sheet, settings);
+    ASSERT_TRUE(off);
+    EXPECT_FALSE(off->highlight);
+    settings.ExecuteHighlight = true;
+  }
 }
 
 }  // namespace

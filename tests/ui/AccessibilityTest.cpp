@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, TheGridIsATableOfNamedEditableCells) {
   EXPECT_EQ(cellAt(5, ItemKind::ST), cellAt(5, ItemKind::ST));
 
   // The value is what the cell shows; the focus is where the editor is.
-  window->writeItem(3, ItemKind::Debut, "\x82\x53\x8C\x8E");  // ４月
+  Sheet().SetItem(3, ItemKind::Debut, "\x82\x53\x8C\x8E");  // ４月
   EXPECT_EQ(cellAt(3, ItemKind::Debut)->text(QAccessible::Value), QStringLiteral("４月"));
   TypeText(Cell(4, ItemKind::Price), QStringLiteral("120"));
   EXPECT_EQ(cellAt(4, ItemKind::Price)->text(QAccessible::Value), QStringLiteral("120"));
@@ -96,8 +96,8 @@ TEST_F(MainWindowTest, AveragesNameWhatTheyShowAndCarryTheirValue) {
 }
 
 TEST(DialogAccessibilityTest, FieldsAreNamedByTheirLabels) {
-  ResultSheet sheet;
-  SubDialog common(sheet);
+  Document document;
+  SubDialog common(document);
   Settings settings;
   OptionDialog options(settings, nullptr);
   struct {

@@ -127,10 +127,10 @@ TEST_F(CellTextTest, EveryValueWithinTheByteLimitIsWhollyVisibleInEveryFontOfThe
       // A cell of the first and of the last screen column.
       for (int row : {0, 70}) {
         window->copyButton()->setFocus();  // no caret: the ink is the text's alone
-        window->writeItem(row, v.item, "");
+        Sheet().SetItem(row, v.item, "");
         ASSERT_EQ(static_cast<int>(std::strlen(v.text)), TypedLengthLimit(v.item)) << v.text;
         const QImage empty = GrabCell(row, v.item);
-        window->writeItem(row, v.item, v.text);
+        Sheet().SetItem(row, v.item, v.text);
         // As painted, and as the editor shows it standing there with the
         // caret at either end.
         struct Shown {
@@ -190,7 +190,7 @@ TEST_F(CellTextTest, TheGridKeepsItsPlacesAndTheWindowItsSize) {
 TEST_F(CellTextTest, WeekCellsShowTheirTextFromTheStartAndTheWholeTextAsATip) {
   Start();
   const Bytes april = "\x82\x53\x8C\x8E\x82\x50\x8F\x54";  // ４月１週
-  window->writeItem(3, ItemKind::Debut, april);
+  Sheet().SetItem(3, ItemKind::Debut, april);
   QTextDocument tip;
   // The tip shows where the pointer rests on the painted cell.
   const QPoint inside = SheetView::CellRect(3, ItemKind::Debut).center();
@@ -212,16 +212,16 @@ TEST_F(CellTextTest, WeekCellsShowTheirTextFromTheStartAndTheWholeTextAsATip) {
   QTest::keyClick(firstSp, Qt::Key_Tab);
   EXPECT_EQ(View()->current(), (CellPosition{4, ItemKind::Price}));
   const QImage left = GrabCell(3, ItemKind::FirstSP);
-  window->writeItem(3, ItemKind::FirstSP, "<b>1");
+  Sheet().SetItem(3, ItemKind::FirstSP, "<b>1");
   EXPECT_EQ(left, GrabCell(3, ItemKind::FirstSP));
   EXPECT_NE(left, typed);  // the editor had scrolled to the caret
   tip.setHtml(View()->toolTip(3, ItemKind::FirstSP));
   EXPECT_EQ(tip.toPlainText(), QStringLiteral("<b>1"));
 
   // An emptied cell, and a price, have no tip.
-  window->writeItem(3, ItemKind::Debut, "");
+  Sheet().SetItem(3, ItemKind::Debut, "");
   EXPECT_TRUE(View()->toolTip(3, ItemKind::Debut).isEmpty());
-  window->writeItem(3, ItemKind::Price, "1234");
+  Sheet().SetItem(3, ItemKind::Price, "1234");
   EXPECT_TRUE(View()->toolTip(3, ItemKind::Price).isEmpty());
 }
 
@@ -270,8 +270,8 @@ TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
   } cases[] = {{"black", 0, Qt::white},
                {"yellow", RgbColor(255, 255, 0), Qt::black},
                {"navy", RgbColor(0, 0, 128), Qt::white}};
-  window->writeItem(0, ItemKind::Price, "8888");
-  window->writeItem(1, ItemKind::Price, "1");
+  Sheet().SetItem(0, ItemKind::Price, "8888");
+  Sheet().SetItem(1, ItemKind::Price, "1");
   auto colour = [&](QPalette::ColorRole role, int row) { return View()->cellPalette(row, ItemKind::Price).color(role); };
   // The contents rectangle of a price cell, in its own coordinates.
   View()->setCurrent({2, ItemKind::Price});

@@ -72,10 +72,10 @@ QString ShowInputBox() {
 }
 
 QString ShowCommonPart() {
-  ResultSheet sheet;
-  SubDialog dialog(sheet);
+  Document document;
+  SubDialog dialog(document);
   dialog.btnNacro();
-  return QStringLiteral("stored ") + QString::fromStdString(sheet.CommonPart()).replace('\t', '|');
+  return QStringLiteral("stored ") + QString::fromStdString(document.sheet().CommonPart()).replace('\t', '|');
 }
 
 QString ShowVersion() {

@@ -27,13 +27,16 @@ struct FixedWindowCase {
 
 MemoryPreferences preferences;
 Settings settings;
-ResultSheet sheet;
 
 const FixedWindowCase kFixedWindows[] = {
     {"MainWindow", [] { return std::make_unique<MainWindow>(preferences); }},
     {"VersionDialog", [] { return std::make_unique<VersionDialog>(); }},
     {"OptionDialog", [] { return std::make_unique<OptionDialog>(settings, nullptr); }},
-    {"CommonPartDialog", [] { return std::make_unique<SubDialog>(sheet); }},
+    {"CommonPartDialog",
+     [] {
+       static Document document;
+       return std::make_unique<SubDialog>(document);
+     }},
     {"InputBox",
      [] { return std::make_unique<InputBox>(nullptr, QStringLiteral("価格"), QStringLiteral("ア"), QString(), 4); }},
 };

@@ -22,7 +22,7 @@ class GuidedEntryTest : public ::testing::Test {
   void SetUp() override {
     Prompts::reset();
     Prompts::setRecording(true);
-    sheet.SetChangeListener([this](int row, ItemKind item) { changes.emplace_back(row, item); });
+    sheet.SetChangeListener([this](int row, ItemKind item, const Bytes&) { changes.emplace_back(row, item); });
   }
   void TearDown() override {
     EXPECT_FALSE(Prompts::hasPendingAnswers());

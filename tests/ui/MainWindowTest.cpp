@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, TabRunsThroughTheButtonsThenRowByRowAndWraps) {
   }
   EXPECT_EQ(forward, expected);
   // Keys moving in by Tab select the cell's text, as in any entry field.
-  window->writeItem(0, ItemKind::Price, "120");
+  Sheet().SetItem(0, ItemKind::Price, "120");
   window->macroButton()->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   EXPECT_EQ(Editor()->selectedText(), QStringLiteral("120"));
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, TypedPricesUpdateTheAverageAndTheHighlighting) {
   EXPECT_EQ(BaseOf(Cell(1, ItemKind::Price)), window->palette().color(QPalette::Highlight));
 
   // Highlighting off: every price cell back to normal, Modified untouched.
-  Sheet().SetModified(false);
+  window->document().markSaved();
   settings.ExecuteHighlight = false;
   window->applySettings(settings);
   for (int row = 0; row < 3; ++row) EXPECT_EQ(BaseOf(Cell(row, ItemKind::Price)), normal);
@@ -221,7 +221,7 @@ TEST_F(MainWindowTest, WeekEntriesMarkTheSheetModified) {
   test::TypeText(Cell(4, ItemKind::Debut), QStringLiteral("3週"));
   EXPECT_EQ(Sheet().Item(4, ItemKind::Debut), "3\x8F\x54");
   EXPECT_TRUE(Sheet().Modified());
-  Sheet().SetModified(false);
+  window->document().markSaved();
   QTest::keyClicks(Cell(4, ItemKind::FirstSP), "5");
   EXPECT_TRUE(Sheet().Modified());
 }
@@ -358,7 +358,7 @@ TEST_F(MainWindowTest, FullWidthNumbersCountInPriceAndGrazingCells) {
     ++row;
   }
   // The averages count them.
-  for (int r = 0; r < row; ++r) window->writeItem(r, ItemKind::Price, "");
+  for (int r = 0; r < row; ++r) Sheet().SetItem(r, ItemKind::Price, "");
   CommitText(Cell(40, ItemKind::Price), QStringLiteral("１００"));
   TypeText(Cell(41, ItemKind::Price), QStringLiteral("２００"));
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("150"));
@@ -435,7 +435,7 @@ TEST_F(MainWindowTest, CharactersShiftJisCannotHoldAreRefusedAndJisFormsStoredAs
 
 TEST_F(MainWindowTest, AnOverLongLoadedTextMayBeShortenedButNotLengthened) {
   Start();
-  window->writeItem(0, ItemKind::Price, "123456");
+  Sheet().SetItem(0, ItemKind::Price, "123456");
   CellEditor* price = Cell(0, ItemKind::Price);
   EXPECT_EQ(price->text(), QStringLiteral("123456"));
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "123456");
@@ -454,7 +454,7 @@ TEST_F(MainWindowTest, AnOverLongLoadedTextMayBeShortenedButNotLengthened) {
   TypeText(price, QStringLiteral("9"));  // a digit corrected
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "923458");
   // Once the sheet gives the cell a short text, the limit binds again.
-  window->writeItem(0, ItemKind::Price, "5");
+  Sheet().SetItem(0, ItemKind::Price, "5");
   price->end(false);
   TypeText(price, QStringLiteral("6789"));
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "5678");
@@ -464,7 +464,7 @@ TEST_F(MainWindowTest, InvalidShiftJisStaysByteForByteUntilTheCellIsEdited) {
   Start();
   const Bytes invalid = "A\x81\x20\xFF";
   ASSERT_FALSE(IsValidCp932(invalid));
-  window->writeItem(0, ItemKind::Debut, invalid);
+  Sheet().SetItem(0, ItemKind::Debut, invalid);
   CellEditor* debut = Cell(0, ItemKind::Debut);
   EXPECT_EQ(debut->text(), FromCp932(invalid));
   EXPECT_NE(debut->text(), QStringLiteral("A B"));
@@ -491,7 +491,7 @@ TEST_F(MainWindowTest, InvalidShiftJisStaysByteForByteUntilTheCellIsEdited) {
   }
 
   // Bytes the codec knows no character for (U+FFFD) behave alike.
-  window->writeItem(1, ItemKind::Debut, "\x85\x40x");
+  Sheet().SetItem(1, ItemKind::Debut, "\x85\x40x");
   EXPECT_EQ(Cell(1, ItemKind::Debut)->text(), QStringLiteral("\uFFFDx"));
   Cell(1, ItemKind::Debut)->setFocus();
   QTest::keyClick(Cell(1, ItemKind::Debut), Qt::Key_End);
@@ -501,15 +501,15 @@ TEST_F(MainWindowTest, InvalidShiftJisStaysByteForByteUntilTheCellIsEdited) {
 
 TEST_F(MainWindowTest, WritesThroughTheSheetShowInTheCellWithoutEchoing) {
   Start();
-  window->writeItem(3, ItemKind::Price, "42");
+  Sheet().SetItem(3, ItemKind::Price, "42");
   EXPECT_EQ(Cell(3, ItemKind::Price)->text(), QStringLiteral("42"));
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("42"));
   EXPECT_TRUE(Sheet().Modified());
   // A write while loading shows in the cell but runs no recalculation.
-  Sheet().SetModified(false);
+  window->document().markSaved();
   Sheet().SetLoading(true);
-  window->writeItem(3, ItemKind::Price, "10");
-  window->writeItem(3, ItemKind::ST, "2");
+  Sheet().SetItem(3, ItemKind::Price, "10");
+  Sheet().SetItem(3, ItemKind::ST, "2");
   Sheet().SetLoading(false);
   EXPECT_EQ(Cell(3, ItemKind::Price)->text(), QStringLiteral("10"));
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("42"));
@@ -569,7 +569,7 @@ TEST_F(MainWindowTest, CopyPutsUnicodeTextAndTheShiftJisBytesOnTheClipboard) {
   TypeText(Cell(0, ItemKind::Price), QStringLiteral("12"));
   TypeText(Cell(70, ItemKind::Debut), QStringLiteral("第3週"));
   Sheet().SetCommonPart("not copied");
-  Sheet().SetModified(false);
+  window->document().markSaved();
   QGuiApplication::clipboard()->clear();
 
   QTest::keyClick(window.get(), Qt::Key_F7);
@@ -586,8 +586,8 @@ TEST_F(MainWindowTest, CopyPutsUnicodeTextAndTheShiftJisBytesOnTheClipboard) {
   EXPECT_FALSE(Sheet().Modified());
 
   // The copy button does the same; an empty sheet still copies 72 lines.
-  window->writeItem(0, ItemKind::Price, "");
-  window->writeItem(70, ItemKind::Debut, "");
+  Sheet().SetItem(0, ItemKind::Price, "");
+  Sheet().SetItem(70, ItemKind::Debut, "");
   QGuiApplication::clipboard()->clear();
   QTest::mouseClick(window->copyButton(), Qt::LeftButton);
   EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QLatin1String(MainWindow::kShiftJisMimeType)).size(),
@@ -660,7 +660,7 @@ TEST_F(MainWindowTest, WindowShortcutsWinOverCellKeyBindings) {
   EXPECT_EQ(triggered, 1);
   delete probe;
   // Without such a short-cut the cell keeps its own binding.
-  window->writeItem(2, ItemKind::ST, "12");
+  Sheet().SetItem(2, ItemKind::ST, "12");
   QTest::keyClick(Cell(2, ItemKind::ST), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Cell(2, ItemKind::ST)->selectedText(), QStringLiteral("12"));
 }
@@ -668,7 +668,7 @@ TEST_F(MainWindowTest, WindowShortcutsWinOverCellKeyBindings) {
 TEST_F(MainWindowTest, PushedTextShowsFromItsStart) {
   Start();
   CellEditor* debut = Cell(0, ItemKind::Debut);
-  window->writeItem(0, ItemKind::Debut, "\x82\x53\x8C\x8E\x82\x50\x8F\x54");  // ４月１週
+  Sheet().SetItem(0, ItemKind::Debut, "\x82\x53\x8C\x8E\x82\x50\x8F\x54");  // ４月１週
   EXPECT_EQ(debut->cursorPosition(), 0);
 }
 
@@ -774,8 +774,8 @@ namespace {
 // the cell under the pointer.
 TEST_F(MainWindowTest, ClicksPutTheCaretWhereTheyLand) {
   Start();
-  window->writeItem(2, ItemKind::Price, "1234");
-  window->writeItem(3, ItemKind::Debut, "\x82\x53\x8C\x8E\x82\x50\x8F\x54");  // ４月１週
+  Sheet().SetItem(2, ItemKind::Price, "1234");
+  Sheet().SetItem(3, ItemKind::Debut, "\x82\x53\x8C\x8E\x82\x50\x8F\x54");  // ４月１週
   const struct {
     const char* name;
     int row;

@@ -106,9 +106,9 @@ TEST_F(RecoveryKeeperTest, ABurstOfChangesGivesOneCopyOfTheWholeDocument) {
 
 TEST_F(RecoveryKeeperTest, TheCommonPartAndGuidedAnswersAreKeptToo) {
   Start();
-  window->writeItem(0, ItemKind::ST, "5");  // as a guided-entry answer does
+  Sheet().SetItem(0, ItemKind::ST, "5");  // as a guided-entry answer does
   Sheet().SetCommonPart("pedigree\tabout 480\tnotes");
-  Sheet().SetModified(true);  // as closing the common-part dialog does
+  window->document().commonPartDialogClosed();  // as closing the common-part dialog does
   ASSERT_TRUE(WaitForCopies(1));
   ASSERT_TRUE(OwnCopy().has_value());
   EXPECT_EQ(OwnCopy()->document, DocumentText(Sheet()));

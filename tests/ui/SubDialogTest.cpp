@@ -40,8 +40,9 @@ class SubDialogTest : public ::testing::Test {
     dialog.btnNacro();
   }
 
-  ResultSheet sheet;
-  SubDialog dialog{sheet};
+  Document document;
+  ResultSheet& sheet = document.sheet();
+  SubDialog dialog{document};
 };
 
 TEST_F(SubDialogTest, Layout) {
@@ -102,7 +103,7 @@ TEST_F(SubDialogTest, SplitsOnShowingAndJoinsOnClosing) {
   };
   for (const auto& c : cases) {
     sheet.SetCommonPart(c.common);
-    sheet.SetModified(false);
+    document.markSaved();
     ShowAnd([&] {
       EXPECT_EQ(Edit("Edit1")->text(), c.pedigree) << c.what;
       EXPECT_EQ(Edit("Edit2")->text(), c.weight) << c.what;
@@ -120,7 +121,7 @@ TEST_F(SubDialogTest, SplitsOnShowingAndJoinsOnClosing) {
 // and a field left alone keeps its exact bytes.
 TEST_F(SubDialogTest, TypedTextReachesTheSheetWhileTheDialogIsOpen) {
   sheet.SetCommonPart("\x83\x41\tw\tn");
-  sheet.SetModified(false);
+  document.markSaved();
   ShowAnd([&] {
     EXPECT_FALSE(dialog.storePending()) << "showing alone stores nothing";
     EXPECT_EQ(sheet.CommonPart(), "\x83\x41\tw\tn") << "showing alone stores nothing";
@@ -146,7 +147,7 @@ TEST_F(SubDialogTest, EveryWayOfClosingStoresAndEscapeDoesNotClose) {
   };
   for (const auto& [what, close] : ways) {
     sheet.SetCommonPart("p\tw\tn");
-    sheet.SetModified(false);
+    document.markSaved();
     ShowAnd([&, close = close] {
       Edit("Edit2")->setFocus();
       QTest::keyClicks(Edit("Edit2"), "5");

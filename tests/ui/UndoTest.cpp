@@ -104,7 +104,7 @@ TEST_F(UndoTest, EditsBecomeTheStepsAPlayerExpects) {
     EXPECT_FALSE(RedoAction()->isEnabled());
     // Clean up for the next case, as its own steps.
     for (int row : {0, 1})
-      for (ItemKind item : kAllItems) window->writeItem(row, item, "");
+      for (ItemKind item : kAllItems) Sheet().SetItem(row, item, "");
   }
 }
 
@@ -149,6 +149,21 @@ TEST_F(UndoTest, TheSavedStateIsNotModifiedAndClosingThereAsksNothing) {
   EXPECT_TRUE(Sheet().Modified());
   Redo();
   EXPECT_FALSE(Sheet().Modified());
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(Shown(Prompts::Shown::Question).isEmpty());
+}
+
+// Typing that comes back to the opened text leaves no step that Ctrl+Z would
+// visibly do nothing with, and the document is as it was opened.
+TEST_F(UndoTest, TypingThatEndsWhereItBeganLeavesNothingToUndo) {
+  Start(WriteFile(QStringLiteral("horse.kr"), Document({"5"})));
+  TypeText(Cell(0, ItemKind::Price), QStringLiteral("6"));
+  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(UndoAction()->isEnabled());
+  QTest::keyClick(Editor(), Qt::Key_Backspace);
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "5");
+  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(UndoAction()->isEnabled());
   EXPECT_TRUE(window->close());
   EXPECT_TRUE(Shown(Prompts::Shown::Question).isEmpty());
 }
