@@ -57,8 +57,10 @@ std::optional<QString> RunFileDialog(QWidget* parent, FileDialogOptions& options
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::ReadOnly, false);
-  // Saving replaces an existing file without asking, as the tool always has.
-  if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  // Choosing an existing file to save onto asks first whether to replace it:
+  // the dialog's own question (Qt's, in Japanese from its translation, or the
+  // system's in its native dialog). No keeps the dialog open.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
   dialog.setNameFilters(options.filters);
   if (!options.selectedFilter.isEmpty()) dialog.selectNameFilter(options.selectedFilter);
   dialog.setDefaultSuffix(options.defaultSuffix);

@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -422,6 +424,97 @@ TEST_F(MainWindowFilesTest, RealOpenDialogOpensTheChosenFile) {
   EXPECT_EQ(suffix, QStringLiteral("kr"));
   EXPECT_EQ(Sheet().FileName(), good);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  good.kr"));
+}
+
+// Save As onto another existing document: the dialog's own question, in
+// Japanese, comes before anything is written. No keeps the other file as it
+// was and the dialog open; Yes replaces it. Save never asks.
+TEST_F(MainWindowFilesTest, RealSaveAsAsksBeforeReplacingAnExistingFile) {
+  Start();
+  window->fileCommands().SetOpenFileName(good);
+  window->fileCommands().Open(Sender::MainWindow);
+  TypeText(Cell(5, ItemKind::Price), QStringLiteral("77"));
+  const QString target = QString::fromStdString(other);
+  const Bytes before = ReadFile(target);
+
+  struct Seen {
+    QString title, text;
+    QStringList buttons;
+    Bytes targetWhileAsked;
+    bool dialogOpenAfterwards = false;
+  };
+  // Types "other" into the real dialog's name field, presses Enter and
+  // answers the question with `answer`; a dialog still open after a No is
+  // cancelled.
+  const auto saveAsOther = [&](QMessageBox::StandardButton answer) {
+    Seen seen;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      // The dialog lists the folder once it has read it, and then selects
+      // the preset name, which goes into the name field unless the player
+      // is typing there.
+      auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+      const bool listed = list && QTest::qWaitFor([list] {  // good.kr and other.kr
+        return list->model()->rowCount(list->rootIndex()) >= 2;
+      }, 5000);
+      dialog->activateWindow();
+      const bool active = QTest::qWaitForWindowActive(dialog);
+      name->setFocus();
+      name->selectAll();
+      QTest::keyClicks(name, QStringLiteral("other"));
+      if (!listed || !active || name->text() != QStringLiteral("other")) {
+        ADD_FAILURE() << "listed " << listed << ", active " << active << ", name field "
+                      << name->text().toStdString();
+        dialog->reject();
+        return;
+      }
+      WhenModal([&](QWidget* question) {
+        auto* box = qobject_cast<QMessageBox*>(question);
+        ASSERT_NE(box, nullptr) << question->metaObject()->className();
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+        seen.targetWhileAsked = ReadFile(target);
+        box->button(answer)->click();
+      });
+      QTest::keyClick(name, Qt::Key_Return);
+      seen.dialogOpenAfterwards = dialog->isVisible();
+      if (dialog->isVisible()) dialog->reject();
+    });
+    Trigger("SaveAs1");
+    return seen;
+  };
+
+  const Seen no = saveAsOther(QMessageBox::No);
+  EXPECT_EQ(no.title, QStringLiteral("名前を付けて保存"));
+  EXPECT_EQ(no.text, QStringLiteral("other.kr は既に存在します。\n置き換えますか?"));
+  EXPECT_EQ(no.buttons.size(), 2);
+  for (const QString& button : no.buttons)
+    EXPECT_TRUE(button.startsWith(QStringLiteral("はい")) || button.startsWith(QStringLiteral("いいえ")))
+        << button.toStdString();
+  EXPECT_EQ(no.targetWhileAsked, before);
+  EXPECT_TRUE(no.dialogOpenAfterwards);
+  EXPECT_EQ(ReadFile(target), before);
+  EXPECT_EQ(Sheet().FileName(), good);
+  EXPECT_TRUE(Sheet().Modified());
+
+  const Seen yes = saveAsOther(QMessageBox::Yes);
+  EXPECT_EQ(yes.targetWhileAsked, before);
+  EXPECT_FALSE(yes.dialogOpenAfterwards);
+  EXPECT_EQ(ReadFile(target), DocumentText(Sheet()));
+  EXPECT_EQ(Sheet().FileName(), other);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  other.kr"));
+  EXPECT_FALSE(Sheet().Modified());
+
+  // Save writes to the document's own file without a question.
+  TypeText(Cell(6, ItemKind::Price), QStringLiteral("8"));
+  QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFile(target), DocumentText(Sheet()));
+  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_TRUE(Shown(Kind::Question).isEmpty());
 }
 
 // Where the file dialogs start: in the document's folder, and with no
