@@ -28,9 +28,9 @@ InputBox::InputBox(QWidget* parent, const QString& caption, const QString& promp
   edit_->setText(initial);
   edit_->selectAll();
   edit_->setMinimumWidth(320);
+  // OK is the default; a button that takes the focus shows the default
+  // frame while it has it, since Enter then presses that button.
   ok_->setDefault(true);
-  ok_->setAutoDefault(true);
-  cancel_->setAutoDefault(false);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
