@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "ui/Cp932.h"
@@ -44,6 +45,11 @@ InputBox::InputBox(QWidget* parent, const QString& caption, const QString& promp
   layout->addLayout(buttons);
   KeepFixedSize(this);
   edit_->setFocus();
+}
+
+void InputBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) CenterWithoutShownParent(this);
 }
 
 QString InputBox::value() const { return edit_->text(); }

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include "settings/PreferenceStore.h"
@@ -516,6 +517,60 @@ TEST_F(MainWindowFilesTest, RealSaveAsAsksBeforeReplacingAnExistingFile) {
   EXPECT_FALSE(Sheet().Modified());
   EXPECT_TRUE(Shown(Kind::Question).isEmpty());
 }
+
+// Boxes shown while the main window is not on the screen yet (at start) or
+// without any parent stand in the middle of the screen the window uses, not
+// over the hidden window's unsettled place.
+struct UnparentedBoxCase {
+  const char* name;
+  std::function<void(MainWindowFilesTest&)> show;
+};
+
+class UnparentedBoxTest : public MainWindowFilesTest,
+                          public ::testing::WithParamInterface<UnparentedBoxCase> {
+ public:
+  MainWindow& Window() { return *window; }
+  std::string Missing() const { return StdPath(QStringLiteral("missing.kr")); }
+};
+
+TEST_P(UnparentedBoxTest, StandsInTheMiddleOfTheScreen) {
+  Prompts::setRecording(false);
+  QRect box;
+  QString kind;
+  WhenModal([&](QWidget* modal) {
+    box = modal->frameGeometry();
+    kind = QString::fromLatin1(modal->metaObject()->className());
+    qobject_cast<QDialog*>(modal)->reject();
+  });
+  GetParam().show(*this);
+  ASSERT_FALSE(box.isEmpty());
+  const QPoint middle = window->screen()->availableGeometry().center();
+  EXPECT_LE((box.center() - middle).manhattanLength(), 2)
+      << kind.toStdString() << " at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
+      << ", middle of the screen " << middle.x() << "," << middle.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, UnparentedBoxTest,
+    ::testing::Values(
+        UnparentedBoxCase{"CommandLineErrorBeforeTheWindowShows",
+                          [](MainWindowFilesTest& t) {
+                            auto& test = static_cast<UnparentedBoxTest&>(t);
+                            test.Window().FormCreate(test.Missing());
+                          }},
+        UnparentedBoxCase{"QuestionOfTheHiddenWindow",
+                          [](MainWindowFilesTest& t) {
+                            Prompts::question(&static_cast<UnparentedBoxTest&>(t).Window(),
+                                              QStringLiteral("確認(Kanaroll)"), QStringLiteral("?"));
+                          }},
+        UnparentedBoxCase{"InputBoxOfTheHiddenWindow",
+                          [](MainWindowFilesTest& t) {
+                            Prompts::inputBox(&static_cast<UnparentedBoxTest&>(t).Window(),
+                                              QStringLiteral("ア　価格"), QStringLiteral("?"), QString());
+                          }},
+        UnparentedBoxCase{"NoticeWithoutParent",
+                          [](MainWindowFilesTest&) { Prompts::notice(nullptr, QStringLiteral("お知らせ")); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Where the file dialogs start: in the document's folder, and with no
 // document yet in the user's Documents folder, never in the folder the
