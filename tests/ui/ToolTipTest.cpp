@@ -20,6 +20,7 @@ class GreyTipStyle : public QProxyStyle {
   void polish(QWidget* widget) override {
     QProxyStyle::polish(widget);
     if (widget->inherits("QTipLabel")) {
+      ++tipsPolished;
       QPalette grey = widget->palette();
       grey.setColor(QPalette::All, QPalette::ToolTipText, QColor(0xA6, 0xA6, 0xA6));
       grey.setColor(QPalette::All, QPalette::ToolTipBase, Qt::white);
@@ -27,6 +28,7 @@ class GreyTipStyle : public QProxyStyle {
     }
   }
   using QProxyStyle::polish;
+  static inline int tipsPolished = 0;
 };
 
 struct StyleCase {
@@ -58,6 +60,7 @@ class ToolTipColourTest : public MainWindowTest, public ::testing::WithParamInte
 
 TEST_P(ToolTipColourTest, TheWeekTipUsesThePalettesTooltipColours) {
   Start();
+  GreyTipStyle::tipsPolished = 0;
   Sheet().SetItem(3, ItemKind::Debut, "\x82\x53\x8C\x8E\x82\x50\x8F\x54\x81\x60");  // ４月１週～
   const QPoint inside = SheetView::CellRect(3, ItemKind::Debut).center();
   QHelpEvent help(QEvent::ToolTip, inside, View()->mapToGlobal(inside));
@@ -71,6 +74,8 @@ TEST_P(ToolTipColourTest, TheWeekTipUsesThePalettesTooltipColours) {
     EXPECT_EQ(tip.color(group, QPalette::ToolTipBase).name(), expected.color(group, QPalette::ToolTipBase).name())
         << "group " << group;
   }
+  // The grey style did colour the tip, and the colours were put right after.
+  if (dynamic_cast<GreyTipStyle*>(QApplication::style())) EXPECT_GT(GreyTipStyle::tipsPolished, 0);
   // And the tip's text stands out from its background.
   const QColor text = tip.color(QPalette::Inactive, QPalette::ToolTipText);
   const QColor base = tip.color(QPalette::Inactive, QPalette::ToolTipBase);
