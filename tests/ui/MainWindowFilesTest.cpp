@@ -511,6 +511,8 @@ TEST_F(MainWindowFilesTest, RealSaveAsAsksBeforeReplacingAnExistingFile) {
   EXPECT_FALSE(Sheet().Modified());
 
   // Save writes to the document's own file without a question.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   TypeText(Cell(6, ItemKind::Price), QStringLiteral("8"));
   QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(ReadFile(target), DocumentText(Sheet()));
