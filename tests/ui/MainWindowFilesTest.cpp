@@ -463,10 +463,14 @@ TEST_F(MainWindowFilesTest, RealSaveAsAsksBeforeReplacingAnExistingFile) {
       }, 5000);
       dialog->activateWindow();
       const bool active = QTest::qWaitForWindowActive(dialog);
+      // The list follows what is typed, and the field follows the list
+      // while the completer's list has the focus: start from no selection.
+      if (list) list->selectionModel()->clearSelection();
       name->setFocus();
       name->selectAll();
       QTest::keyClicks(name, QStringLiteral("other"));
-      if (!listed || !active || name->text() != QStringLiteral("other")) {
+      const QString typed = name->text();
+      if (!listed || !active || (typed != QStringLiteral("other") && typed != QStringLiteral("other.kr"))) {
         ADD_FAILURE() << "listed " << listed << ", active " << active << ", name field "
                       << name->text().toStdString();
         dialog->reject();
