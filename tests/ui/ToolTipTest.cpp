@@ -75,7 +75,9 @@ TEST_P(ToolTipColourTest, TheWeekTipUsesThePalettesTooltipColours) {
         << "group " << group;
   }
   // The grey style did colour the tip, and the colours were put right after.
-  if (dynamic_cast<GreyTipStyle*>(QApplication::style())) EXPECT_GT(GreyTipStyle::tipsPolished, 0);
+  if (dynamic_cast<GreyTipStyle*>(QApplication::style())) {
+    EXPECT_GT(GreyTipStyle::tipsPolished, 0);
+  }
   // And the tip's text stands out from its background.
   const QColor text = tip.color(QPalette::Inactive, QPalette::ToolTipText);
   const QColor base = tip.color(QPalette::Inactive, QPalette::ToolTipBase);
