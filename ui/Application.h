@@ -34,7 +34,10 @@ class Application {
   // when given), keeping recovery copies in the user's recovery folder, and
   // runs its creation steps, which offer the copies left by windows that
   // ended without saving and then open the document named on the command
-  // line, before the window is shown.
+  // line, before the window is shown; after a copy was restored, the
+  // document opens once the window shows the restored sheet (see
+  // MainWindow::FormCreate). Boxes shown before the window stand in the
+  // middle of the screen.
   void createMainWindow(PreferenceBackend* preferences = nullptr);
   MainWindow* mainWindow() const { return window_.get(); }
 

@@ -76,13 +76,24 @@ void FitTextToWidth(QPushButton* button) {
   button->setFont(font);
 }
 
-void CenterOnScreen(QWidget* window) {
-  QScreen* screen = window->screen();
+namespace {
+
+void CenterOn(QWidget* window, QScreen* screen) {
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   QRect frame = window->frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
   window->move(frame.topLeft());
+}
+
+}  // namespace
+
+void CenterOnScreen(QWidget* window) { CenterOn(window, window->screen()); }
+
+void CenterWithoutShownParent(QWidget* dialog) {
+  QWidget* parent = dialog->parentWidget();
+  if (parent && parent->window()->isVisible()) return;
+  CenterOn(dialog, parent ? parent->window()->screen() : dialog->screen());
 }
 
 void FitOnScreen(QWidget* window) {

@@ -36,6 +36,14 @@ void KeepFixedSize(QWidget* window);
 // Moves a top-level window so that it stands in the middle of its screen.
 void CenterOnScreen(QWidget* window);
 
+// Centres a dialog on the screen that its parent's window uses when that
+// window is not shown (at start, before the main window is), or on its own
+// screen when it has no parent. Qt would place it over the hidden window,
+// whose place is not settled yet (the top-left corner). A dialog whose
+// parent window is shown stays where Qt puts it, over that window. Call it
+// from the dialog's showEvent, after the base class's.
+void CenterWithoutShownParent(QWidget* dialog);
+
 // Makes a top-level window, frame and all, no larger than the free area of
 // its screen (without the task bar) and moves it wholly into that area.
 // The frame is known once the window has been shown: call it before showing

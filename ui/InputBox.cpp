@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -36,9 +37,9 @@ InputBox::InputBox(QWidget* parent, const QString& caption, const QString& promp
   edit_->setText(initial);
   edit_->selectAll();
   edit_->setMinimumWidth(320);
+  // OK is the default; a button that takes the focus shows the default
+  // frame while it has it, since Enter then presses that button.
   ok_->setDefault(true);
-  ok_->setAutoDefault(true);
-  cancel_->setAutoDefault(false);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -52,6 +53,11 @@ InputBox::InputBox(QWidget* parent, const QString& caption, const QString& promp
   layout->addLayout(buttons);
   KeepFixedSize(this);
   edit_->setFocus();
+}
+
+void InputBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) CenterWithoutShownParent(this);
 }
 
 QString InputBox::value() const { return edit_->text(); }

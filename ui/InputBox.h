@@ -22,6 +22,9 @@ class InputBox : public QDialog {
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QLabel* prompt_;
   QLineEdit* edit_;

@@ -3,7 +3,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTranslator>
 #include <stdexcept>
 
@@ -93,6 +95,19 @@ bool MenuBarByF10(QEvent* event) {
   return true;
 }
 
+// Gives a tooltip label, just polished by the style, the tooltip colours of
+// the palette.
+void UseToolTipColours(QObject* receiver, const QEvent* event) {
+  if (event->type() != QEvent::Polish || !receiver->inherits("QTipLabel")) return;
+  auto* tip = static_cast<QWidget*>(receiver);
+  QPalette palette = tip->palette();
+  const QPalette colours = QToolTip::palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (const QPalette::ColorRole role : {QPalette::ToolTipText, QPalette::ToolTipBase})
+      palette.setColor(group, role, colours.color(group, role));
+  tip->setPalette(palette);
+}
+
 QWidget* ErrorParent() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   return QApplication::activeWindow();
@@ -107,7 +122,9 @@ KanarollApplication::KanarollApplication(int& argc, char** argv) : QApplication(
 bool KanarollApplication::notify(QObject* receiver, QEvent* event) {
   try {
     if (PressedByEnter(receiver, event) || MenuBarByF10(event)) return true;
-    return QApplication::notify(receiver, event);
+    const bool handled = QApplication::notify(receiver, event);
+    UseToolTipColours(receiver, event);
+    return handled;
   } catch (const std::exception& error) {
     ShowErrorBox(ErrorParent(), error);
   } catch (...) {

@@ -14,6 +14,10 @@
 // - F10 takes the keyboard to the active window's menu bar, its first menu
 //   highlighted, as Alt does; F10 again (or Esc) gives the keyboard back to
 //   where it was, closing any menu that is open.
+// - Tooltips are written in the tooltip colours of the palette (on Windows
+//   the system's), also where the style would take a colour of its own
+//   (the Windows style takes its theme's, which Wine's theme makes a pale
+//   grey that is hard to read).
 #pragma once
 
 #include <QApplication>

@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "base/Error.h"
 #include "files/ResultFormat.h"
@@ -273,7 +275,12 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
     rebuildRecentMenu();  // the entries read before the error
     return;
   }
-  if (document) openWithoutDialog(*document);
+  if (!document) return;
+  // The restored sheet is modified: the open will ask about it.
+  if (sheet_.Modified())
+    documentAfterShowing_ = document;
+  else
+    openWithoutDialog(*document);
 }
 
 void MainWindow::FormDestroy() {
@@ -286,6 +293,12 @@ void MainWindow::showEvent(QShowEvent* event) {
     centred_ = true;
     CenterOnScreen(this);
   }
+  // Once the window is on the screen, from the event loop.
+  if (documentAfterShowing_)
+    QTimer::singleShot(0, this, [this] {
+      if (const auto document = std::exchange(documentAfterShowing_, std::nullopt))
+        openWithoutDialog(*document);
+    });
   QMainWindow::showEvent(event);
 }
 

@@ -48,9 +48,13 @@ class MainWindow : public QMainWindow, private DocumentView {
   ~MainWindow() override;
 
   // The creation steps after the widgets exist (the new document is not
-  // modified): read the recent files and build their menu entries, read the settings, then open
-  // `document` (the command line's) without a dialog. An error is shown in
-  // the error box and skips the remaining steps; the window opens anyway.
+  // modified): read the recent files and build their menu entries, read the
+  // settings, offer the recovery copies, then open `document` (the command line's) without a
+  // dialog. An error is shown in the error box and skips the remaining
+  // steps; the window opens anyway. When a recovery copy was put into the
+  // sheet, the document is opened only once the window shows that sheet:
+  // its open asks whether to save the restored changes, and the player
+  // answers with the sheet in view.
   void FormCreate(const std::optional<std::string>& document);
   // At the end of the run: closes the help window, stores the recent files.
   void FormDestroy();
@@ -185,6 +189,8 @@ class MainWindow : public QMainWindow, private DocumentView {
   QString helpFile_;
 
   bool centred_ = false;
+  // The command line's document, waiting for the first showing (FormCreate).
+  std::optional<std::string> documentAfterShowing_;
   // The document's change count when a session end was approved: closing asks
   // nothing more while it stands there (see approveSessionEnd).
   std::optional<unsigned long long> approvedAt_;

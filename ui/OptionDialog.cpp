@@ -97,7 +97,6 @@ OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
   btnHighlightColorChange =
       Place(new QPushButton(QStringLiteral("変更"), GroupBox2), "btnHighlightColorChange", 56, 24,
             41, 25);
-  btnHighlightColorChange->setAutoDefault(false);
   // What a screen reader says for the fields without a caption of their own.
   Label1->setBuddy(edtLatitudePrice);
   HighlightColor->setAccessibleName(GroupBox2->title());
@@ -126,8 +125,9 @@ OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
   auto* panel2 = Place(new QWidget(this), "Panel2", 0, 203, 237, 34);
   OKBtn = Place(new QPushButton(QStringLiteral("OK"), panel2), "OKBtn", 27, 2, 75, 25);
   CancelBtn = Place(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), panel2), "CancelBtn", 131, 2, 75, 25);
+  // OK is the default; a button that takes the focus shows the default
+  // frame while it has it, since Enter then presses that button.
   OKBtn->setDefault(true);
-  CancelBtn->setAutoDefault(false);
 
   QWidget* order[] = {PageControl1, edtLatitudePrice, btnHighlightColorChange, chkHighlight,
                       chkPrice,     chkST,            chkDebut,                chkFirstSP,

@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <deque>
 
+#include "ui/DialogLook.h"
 #include "ui/InputBox.h"
 
 namespace kr::ui {
@@ -44,8 +46,21 @@ void Record(Prompts::Shown::Kind kind, const QString& caption, const QString& te
   if (State().keepingRecord) State().shown.append(Prompts::Shown{kind, caption, text, folder});
 }
 
+// A message box that stands in the middle of the screen when its parent's
+// window is not shown yet.
+class MessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (!event->spontaneous()) CenterWithoutShownParent(this);
+  }
+};
+
 void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
-  QMessageBox box(icon, Prompts::applicationTitle(), text, QMessageBox::Ok, parent);
+  MessageBox box(icon, Prompts::applicationTitle(), text, QMessageBox::Ok, parent);
   box.setObjectName(icon == QMessageBox::Critical ? QStringLiteral("ErrorBox")
                                                   : QStringLiteral("NoticeBox"));
   box.exec();
@@ -57,8 +72,10 @@ std::optional<QString> RunFileDialog(QWidget* parent, FileDialogOptions& options
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(options.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::ReadOnly, false);
-  // Saving replaces an existing file without asking, as the tool always has.
-  if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  // Choosing an existing file to save onto asks first whether to replace it:
+  // the dialog's own question (Qt's, in Japanese from its translation, or the
+  // system's in its native dialog). No keeps the dialog open.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
   dialog.setNameFilters(options.filters);
   if (!options.selectedFilter.isEmpty()) dialog.selectNameFilter(options.selectedFilter);
   dialog.setDefaultSuffix(options.defaultSuffix);
@@ -81,8 +98,8 @@ Answer Prompts::question(QWidget* parent, const QString& caption, const QString&
   Answer answer;
   if (TakeNext(State().answers, answer)) return answer;
 
-  QMessageBox box(QMessageBox::Question, caption, text,
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+  MessageBox box(QMessageBox::Question, caption, text,
+                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
   box.setObjectName(QStringLiteral("QuestionBox"));
   box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
   box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));

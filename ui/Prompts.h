@@ -44,7 +44,9 @@ class Prompts {
   static void error(QWidget* parent, const QString& text);
 
   // File dialogs: the chosen path, or nullopt when cancelled. `options`
-  // selectedFilter is updated with the entry the user chose.
+  // selectedFilter is updated with the entry the user chose. The save dialog
+  // asks before it gives the path of an existing file (its own question,
+  // answered within the dialog), so a path it returns may be written over.
   static std::optional<QString> openFileName(QWidget* parent, FileDialogOptions& options);
   static std::optional<QString> saveFileName(QWidget* parent, FileDialogOptions& options);
   // The folder a file dialog starts in: the preset file's, or with no name
@@ -66,7 +68,10 @@ class Prompts {
 
   // --- the test side ---------------------------------------------------
   static void setNextAnswer(Answer answer);           // question()
-  static void setNextFileName(std::optional<QString> path);  // open/saveFileName (nullopt = cancel)
+  // open/saveFileName (nullopt = cancel). A queued path stands for a choice
+  // the player has confirmed: the save dialog's question before replacing
+  // an existing file is the dialog's own and is not asked here.
+  static void setNextFileName(std::optional<QString> path);
   static void setNextInput(std::optional<QString> text);     // inputBox (nullopt = cancel)
   static void setNextColor(std::optional<QColor> color);     // chooseColor (nullopt = cancel)
   // Notices, errors and beeps are recorded instead of given while recording

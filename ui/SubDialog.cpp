@@ -280,13 +280,4 @@ void SubDialog::done(int result) {
   QDialog::done(result);
 }
 
-void SubDialog::keyPressEvent(QKeyEvent* event) {
-  // No key cancels this dialog: Esc is simply ignored.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
-
 }  // namespace kr::ui

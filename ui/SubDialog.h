@@ -1,11 +1,12 @@
 // The common-part dialog "共通部分": pedigree, approximate body
 // weight and notes, the three TAB-joined pieces of the sheet's CommonPart.
 // One instance lives for the whole run; every showing loads the pieces from
-// the sheet and every closing, whichever way, stores them back and leaves the
-// document modified. No key cancels, so what is typed is as good as entered:
-// it is stored into the sheet a moment after each change too, where a
-// recovery copy takes it up while the dialog is still open. The changes of
-// one showing are one step of the document's history.
+// the sheet and every closing, whichever way (OK, Enter, Esc, the close box),
+// stores them back and leaves the document modified. Nothing is discarded,
+// so what is typed is as good as entered: it is stored into the sheet a
+// moment after each change too, where a recovery copy takes it up while the
+// dialog is still open. The changes of one showing are one step of the
+// document's history.
 #pragma once
 
 #include <QDialog>
@@ -62,7 +63,6 @@ class SubDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void FormShow();

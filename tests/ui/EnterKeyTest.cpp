@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -168,6 +169,69 @@ TEST_P(EnterKeyTest, PressesTheFocusedButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, EnterKeyTest, ::testing::ValuesIn(kEnterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The default button's frame marks what Enter presses: it moves to a push
+// button that takes the focus and goes back to the dialog's default button
+// when the focus leaves the buttons.
+struct DefaultLookCase {
+  const char* name;
+  std::function<QString()> show;
+  // The field that takes the focus away from the buttons, if the dialog has one.
+  std::function<QWidget*(QWidget* dialog)> field;
+  QString defaultCaption;
+};
+
+const DefaultLookCase kDefaultLookCases[] = {
+    {"InputBox", ShowInputBox, [](QWidget* d) { return d->findChild<QLineEdit*>(); },
+     QStringLiteral("OK")},
+    {"Settings", ShowSettings,
+     [](QWidget* d) { return d->findChild<QLineEdit*>(QStringLiteral("edtLatitudePrice")); },
+     QStringLiteral("OK")},
+    {"Question", ShowQuestion, [](QWidget*) { return nullptr; }, QStringLiteral("はい(Y)")},
+};
+
+void PrintTo(const DefaultLookCase& c, std::ostream* out) { *out << c.name; }
+
+// The captions of the dialog's buttons that show the default frame.
+std::string DefaultLooking(QWidget* dialog) {
+  QStringList captions;
+  for (auto* button : dialog->findChildren<QPushButton*>())
+    if (button->isVisible() && button->isDefault()) captions << button->text().remove(QLatin1Char('&'));
+  return captions.join(QLatin1Char('|')).toStdString();
+}
+
+class DefaultLookTest : public ::testing::TestWithParam<DefaultLookCase> {
+ protected:
+  void SetUp() override { Prompts::reset(); }
+  void TearDown() override { Prompts::reset(); }
+};
+
+TEST_P(DefaultLookTest, FollowsTheFocus) {
+  const DefaultLookCase& c = GetParam();
+  WhenModal([&c](QWidget* dialog) {
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    EXPECT_EQ(DefaultLooking(dialog), c.defaultCaption.toStdString());
+    int buttons = 0;
+    for (auto* button : dialog->findChildren<QPushButton*>()) {
+      if (!button->isVisible() || !(button->focusPolicy() & Qt::TabFocus)) continue;
+      ++buttons;
+      const QString caption = button->text().remove(QLatin1Char('&'));
+      button->setFocus(Qt::TabFocusReason);
+      EXPECT_EQ(DefaultLooking(dialog), caption.toStdString()) << "focus on " << caption.toStdString();
+    }
+    EXPECT_GE(buttons, 2);
+    if (QWidget* field = c.field(dialog)) {
+      field->setFocus(Qt::TabFocusReason);
+      EXPECT_EQ(DefaultLooking(dialog), c.defaultCaption.toStdString()) << "focus on the field";
+    }
+    qobject_cast<QDialog*>(dialog)->reject();
+  });
+  c.show();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DefaultLookTest, ::testing::ValuesIn(kDefaultLookCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
@@ -12,9 +14,11 @@
 #include <QTest>
 #include <vector>
 
+#include "settings/MemoryPreferences.h"
 #include "ui/CommandLine.h"
 #include "ui/HelpWindow.h"
 #include "ui/LinkOpener.h"
+#include "ui/MainWindow.h"
 #include "ui/Prompts.h"
 #include "ui/Version.h"
 
@@ -99,7 +103,9 @@ TEST(HelpText, LinksResolveAndEveryCommandKeyAndPlaceIsExplained) {
       // menus, commands and short-cuts
       "開く(O)", "保存(S)", "名前を付けて保存(A)", "終了(X)", "クリップボードに結果をコピー(C)",
       "共通部分入力・表示(K)", "マクロ互換モード(M)", "環境設定(E)", "目次(C)", "バージョン情報(A)",
-      "Ctrl+O", "Ctrl+S", "Ctrl+E", "F1", "F3", "F7", "F9",
+      "Ctrl+O", "Ctrl+S", "Ctrl+E", "F1", "F3", "F7", "F9", "F10",
+      // what the start and the cells hold for the player
+      "復元します？", "無題", "０～９", "貼り付け",
       // windows and settings
       "共通部分", "配合", "だいたいの馬体重", "備考とか適当にメモる所", "強調表示を有効にする",
       "万落ちまで", "強調表示色", "入力済みの項目", "価格入力済みの文字の項目", "項目入力ごとに自動保存",
@@ -219,6 +225,73 @@ TEST(HelpPageTest, CommandLineSectionMatchesTheUsageText) {
   EXPECT_EQ(forms, 4);
   for (const char* option : {"--version", "--help", "\"-\"", "\"--\""})
     EXPECT_TRUE(section.contains(QLatin1String(option))) << option;
+}
+
+// The rows of the help's menu table as "menu|entry|short-cut", the menu
+// carried down the rows it spans.
+QStringList HelpMenuRows(const QString& page) {
+  const qsizetype start = page.indexOf(QStringLiteral("name=\"menus\""));
+  if (start < 0) return {};
+  const qsizetype end = page.indexOf(QStringLiteral("</table>"), start);
+  const QString table = page.mid(start, end - start);
+  const QRegularExpression rowPattern(QStringLiteral("<tr>(.*?)</tr>"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpression cellPattern(QStringLiteral("<td([^>]*)>(.*?)</td>"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpression spanPattern(QStringLiteral("rowspan=\"(\\d+)\""));
+  const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+  QStringList rows;
+  QString menu;
+  int menuRowsLeft = 0;
+  for (const auto& row : rowPattern.globalMatch(table)) {
+    QStringList cells;
+    QList<int> spans;
+    for (const auto& cell : cellPattern.globalMatch(row.captured(1))) {
+      cells << cell.captured(2).remove(tag).trimmed();
+      const auto span = spanPattern.match(cell.captured(1));
+      spans << (span.hasMatch() ? span.captured(1).toInt() : 1);
+    }
+    if (cells.isEmpty()) continue;  // the heading
+    if (cells.size() == 4) {
+      menu = cells.takeFirst();
+      menuRowsLeft = spans.first();
+    } else if (menuRowsLeft <= 0) {
+      menu.clear();
+    }
+    --menuRowsLeft;
+    rows << menu + QLatin1Char('|') + cells.value(0) + QLatin1Char('|') + cells.value(1);
+  }
+  return rows;
+}
+
+// Every entry of the main window's menus appears in the help's menu table
+// under its menu, with its short-cuts (several joined by " / ", "なし" for
+// none), and the table lists nothing the menus lack (only the recent-file
+// entries, which change, stand there as one row in brackets).
+TEST(HelpPageTest, MenuTableListsEveryMenuEntryWithItsShortcuts) {
+  const QStringList help = HelpMenuRows(ReadText(kShippedHelp));
+  ASSERT_FALSE(help.isEmpty());
+
+  MemoryPreferences preferences;
+  MainWindow window(preferences);
+  const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+  QStringList entries;
+  for (QAction* menuAction : window.menuBar()->actions()) {
+    if (!menuAction->menu()) continue;
+    for (QAction* action : menuAction->menu()->actions()) {
+      if (action->isSeparator()) continue;
+      QStringList keys;
+      for (const QKeySequence& key : action->shortcuts()) keys << key.toString(QKeySequence::PortableText);
+      entries << plain(menuAction->text()) + QLatin1Char('|') + plain(action->text()) + QLatin1Char('|') +
+                     (keys.isEmpty() ? QStringLiteral("なし") : keys.join(QStringLiteral(" / ")));
+    }
+  }
+  EXPECT_GE(entries.size(), 12);
+  for (const QString& entry : entries)
+    EXPECT_TRUE(help.contains(entry)) << entry.toStdString() << "\n  help: " << help.join(QStringLiteral("\n        ")).toStdString();
+  for (const QString& row : help)
+    EXPECT_TRUE(entries.contains(row) || row.section(QLatin1Char('|'), 1, 1).startsWith(QStringLiteral("（")))
+        << "help lists " << row.toStdString();
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include "settings/PreferenceStore.h"
@@ -423,6 +426,157 @@ TEST_F(MainWindowFilesTest, RealOpenDialogOpensTheChosenFile) {
   EXPECT_EQ(Sheet().FileName(), good);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  good.kr"));
 }
+
+// Save As onto another existing document: the dialog's own question, in
+// Japanese, comes before anything is written. No keeps the other file as it
+// was and the dialog open; Yes replaces it. Save never asks.
+TEST_F(MainWindowFilesTest, RealSaveAsAsksBeforeReplacingAnExistingFile) {
+  Start();
+  window->fileCommands().SetOpenFileName(good);
+  window->fileCommands().Open(Sender::MainWindow);
+  TypeText(Cell(5, ItemKind::Price), QStringLiteral("77"));
+  const QString target = QString::fromStdString(other);
+  const Bytes before = ReadFile(target);
+
+  struct Seen {
+    QString title, text;
+    QStringList buttons;
+    Bytes targetWhileAsked;
+    bool dialogOpenAfterwards = false;
+  };
+  // Types "other" into the real dialog's name field, presses Enter and
+  // answers the question with `answer`; a dialog still open after a No is
+  // cancelled.
+  const auto saveAsOther = [&](QMessageBox::StandardButton answer) {
+    Seen seen;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      // The dialog lists the folder once it has read it, and then selects
+      // the preset name, which goes into the name field unless the player
+      // is typing there.
+      auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+      const bool listed = list && QTest::qWaitFor([list] {  // good.kr and other.kr
+        return list->model()->rowCount(list->rootIndex()) >= 2;
+      }, 5000);
+      dialog->activateWindow();
+      const bool active = QTest::qWaitForWindowActive(dialog);
+      // The list follows what is typed, and the field follows the list
+      // while the completer's list has the focus: start from no selection.
+      if (list) list->selectionModel()->clearSelection();
+      name->setFocus();
+      name->selectAll();
+      QTest::keyClicks(name, QStringLiteral("other"));
+      const QString typed = name->text();
+      if (!listed || !active || (typed != QStringLiteral("other") && typed != QStringLiteral("other.kr"))) {
+        ADD_FAILURE() << "listed " << listed << ", active " << active << ", name field "
+                      << name->text().toStdString();
+        dialog->reject();
+        return;
+      }
+      WhenModal([&](QWidget* question) {
+        auto* box = qobject_cast<QMessageBox*>(question);
+        ASSERT_NE(box, nullptr) << question->metaObject()->className();
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+        seen.targetWhileAsked = ReadFile(target);
+        box->button(answer)->click();
+      });
+      QTest::keyClick(name, Qt::Key_Return);
+      seen.dialogOpenAfterwards = dialog->isVisible();
+      if (dialog->isVisible()) dialog->reject();
+    });
+    Trigger("SaveAs1");
+    return seen;
+  };
+
+  const Seen no = saveAsOther(QMessageBox::No);
+  EXPECT_EQ(no.title, QStringLiteral("名前を付けて保存"));
+  EXPECT_EQ(no.text, QStringLiteral("other.kr は既に存在します。\n置き換えますか?"));
+  EXPECT_EQ(no.buttons.size(), 2);
+  for (const QString& button : no.buttons)
+    EXPECT_TRUE(button.startsWith(QStringLiteral("はい")) || button.startsWith(QStringLiteral("いいえ")))
+        << button.toStdString();
+  EXPECT_EQ(no.targetWhileAsked, before);
+  EXPECT_TRUE(no.dialogOpenAfterwards);
+  EXPECT_EQ(ReadFile(target), before);
+  EXPECT_EQ(Sheet().FileName(), good);
+  EXPECT_TRUE(Sheet().Modified());
+
+  const Seen yes = saveAsOther(QMessageBox::Yes);
+  EXPECT_EQ(yes.targetWhileAsked, before);
+  EXPECT_FALSE(yes.dialogOpenAfterwards);
+  EXPECT_EQ(ReadFile(target), DocumentText(Sheet()));
+  EXPECT_EQ(Sheet().FileName(), other);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  other.kr"));
+  EXPECT_FALSE(Sheet().Modified());
+
+  // Save writes to the document's own file without a question.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  TypeText(Cell(6, ItemKind::Price), QStringLiteral("8"));
+  QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFile(target), DocumentText(Sheet()));
+  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_TRUE(Shown(Kind::Question).isEmpty());
+}
+
+// Boxes shown while the main window is not on the screen yet (at start) or
+// without any parent stand in the middle of the screen the window uses, not
+// over the hidden window's unsettled place.
+struct UnparentedBoxCase {
+  const char* name;
+  std::function<void(MainWindowFilesTest&)> show;
+};
+
+class UnparentedBoxTest : public MainWindowFilesTest,
+                          public ::testing::WithParamInterface<UnparentedBoxCase> {
+ public:
+  MainWindow& Window() { return *window; }
+  std::string Missing() const { return StdPath(QStringLiteral("missing.kr")); }
+};
+
+TEST_P(UnparentedBoxTest, StandsInTheMiddleOfTheScreen) {
+  Prompts::setRecording(false);
+  QRect box;
+  QString kind;
+  WhenModal([&](QWidget* modal) {
+    box = modal->frameGeometry();
+    kind = QString::fromLatin1(modal->metaObject()->className());
+    qobject_cast<QDialog*>(modal)->reject();
+  });
+  GetParam().show(*this);
+  ASSERT_FALSE(box.isEmpty());
+  const QPoint middle = window->screen()->availableGeometry().center();
+  EXPECT_LE((box.center() - middle).manhattanLength(), 2)
+      << kind.toStdString() << " at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
+      << ", middle of the screen " << middle.x() << "," << middle.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, UnparentedBoxTest,
+    ::testing::Values(
+        UnparentedBoxCase{"CommandLineErrorBeforeTheWindowShows",
+                          [](MainWindowFilesTest& t) {
+                            auto& test = static_cast<UnparentedBoxTest&>(t);
+                            test.Window().FormCreate(test.Missing());
+                          }},
+        UnparentedBoxCase{"QuestionOfTheHiddenWindow",
+                          [](MainWindowFilesTest& t) {
+                            Prompts::question(&static_cast<UnparentedBoxTest&>(t).Window(),
+                                              QStringLiteral("確認(Kanaroll)"), QStringLiteral("?"));
+                          }},
+        UnparentedBoxCase{"InputBoxOfTheHiddenWindow",
+                          [](MainWindowFilesTest& t) {
+                            Prompts::inputBox(&static_cast<UnparentedBoxTest&>(t).Window(),
+                                              QStringLiteral("ア　価格"), QStringLiteral("?"), QString());
+                          }},
+        UnparentedBoxCase{"NoticeWithoutParent",
+                          [](MainWindowFilesTest&) { Prompts::notice(nullptr, QStringLiteral("お知らせ")); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Where the file dialogs start: in the document's folder, and with no
 // document yet in the user's Documents folder, never in the folder the

@@ -153,7 +153,7 @@ TEST_F(PromptsTest, RealFileDialogsKeepFilterAndSuffix) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     ASSERT_TRUE(dialog);
     title = dialog->windowTitle();
-    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     QMetaObject::invokeMethod(dialog, "accept");
   });
   const auto path = Prompts::saveFileName(nullptr, options);

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include "files/RecoveryCopy.h"
 #include "tests/ui/MainWindowFixture.h"
@@ -354,19 +356,53 @@ TEST_F(RecoveryKeeperTest, ASecondWindowNeverTakesTheFirstOnesCopy) {
   EXPECT_NE(second.recoveryKeeper()->id(), Keeper().id());
 }
 
+// The copy is offered first; the command line's document opens once the
+// window shows the restored sheet, so the question about saving the
+// restored changes has that sheet in view behind it.
 TEST_F(RecoveryKeeperTest, TheCopyIsOfferedBeforeTheCommandLineOpens) {
   PlantCopy("dead", "", Document({"1"}));
   const std::string good = WriteFile("good.kr", Document({"120"}));
   Prompts::setNextAnswer(Answer::Yes);  // restore
-  Prompts::setNextAnswer(Answer::No);   // then the open asks about the restored changes
-  Start(good);
+  bool asked = false, windowShown = false;
+  QString sheetBehind, text;
+  WhenModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    asked = true;
+    text = box->text();
+    windowShown = window->isVisible();
+    sheetBehind = View()->text(0, ItemKind::Price);
+    box->button(QMessageBox::No)->click();
+  });
+  window->FormCreate(good);
+  EXPECT_FALSE(asked) << "asked before the window was shown";
+  EXPECT_EQ(Questions().size(), 1);
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "1");
+  window->show();
+  QTRY_VERIFY_WITH_TIMEOUT(asked, 5000);
+  EXPECT_TRUE(windowShown);
+  EXPECT_EQ(sheetBehind, QStringLiteral("1"));
   const QStringList questions = Questions();
   ASSERT_EQ(questions.size(), 2);
   EXPECT_TRUE(questions[0].contains(QStringLiteral("復元します？")));
   EXPECT_EQ(questions[1], QStringLiteral("確認(Kanaroll)|内容が変更されてますけど、\n保存します？"));
+  EXPECT_EQ(text, QStringLiteral("内容が変更されてますけど、\n保存します？"));
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "120");
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  good.kr"));
   EXPECT_FALSE(Sheet().Modified());
   EXPECT_FALSE(QFile::exists(Keeper().copyPath()));
+}
+
+// Without a restored sheet there is nothing to ask about: the document is
+// open before the window first shows, as at every start.
+TEST_F(RecoveryKeeperTest, WithNothingRestoredTheCommandLineOpensBeforeTheWindowShows) {
+  PlantCopy("dead", "", Document({"1"}));
+  const std::string good = WriteFile("good.kr", Document({"120"}));
+  Prompts::setNextAnswer(Answer::Cancel);  // the copy waits for the next start
+  window->FormCreate(good);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "120");
+  EXPECT_EQ(Questions().size(), 1);
 }
 
 }  // namespace

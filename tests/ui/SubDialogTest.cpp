@@ -138,12 +138,26 @@ TEST_F(SubDialogTest, TypedTextReachesTheSheetWhileTheDialogIsOpen) {
   EXPECT_EQ(sheet.CommonPart(), "\x83\x41\tw\tnotes");
 }
 
-TEST_F(SubDialogTest, EveryWayOfClosingStoresAndEscapeDoesNotClose) {
+// Esc closes the dialog as the close box does, from any field.
+TEST_F(SubDialogTest, EveryWayOfClosingStoresEscapeIncluded) {
   const std::pair<const char*, std::function<void(SubDialog&)>> ways[] = {
       {"OK button", [](SubDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton); }},
       {"Enter in Edit1", [](SubDialog& d) { QTest::keyClick(d.findChild<QLineEdit*>("Edit1"), Qt::Key_Return); }},
       {"Enter in Edit2", [](SubDialog& d) { QTest::keyClick(d.findChild<QLineEdit*>("Edit2"), Qt::Key_Enter); }},
       {"close box", [](SubDialog& d) { d.close(); }},
+      {"Esc in Edit2", [](SubDialog& d) { QTest::keyClick(d.findChild<QLineEdit*>("Edit2"), Qt::Key_Escape); }},
+      {"Esc in the notes",
+       [](SubDialog& d) {
+         auto* notes = d.findChild<NotesEdit*>("Memo1");
+         notes->setFocus();
+         QTest::keyClick(notes, Qt::Key_Escape);
+       }},
+      {"Esc on OK",
+       [](SubDialog& d) {
+         auto* ok = d.findChild<QPushButton*>("BitBtn1");
+         ok->setFocus();
+         QTest::keyClick(ok, Qt::Key_Escape);
+       }},
   };
   for (const auto& [what, close] : ways) {
     sheet.SetCommonPart("p\tw\tn");
@@ -151,9 +165,6 @@ TEST_F(SubDialogTest, EveryWayOfClosingStoresAndEscapeDoesNotClose) {
     ShowAnd([&, close = close] {
       Edit("Edit2")->setFocus();
       QTest::keyClicks(Edit("Edit2"), "5");
-      QTest::keyClick(&dialog, Qt::Key_Escape);
-      QTest::keyClick(Edit("Edit1"), Qt::Key_Escape);
-      EXPECT_TRUE(dialog.isVisible()) << what;
       close(dialog);
     });
     EXPECT_EQ(sheet.CommonPart(), "p\tw5\tn") << what;
