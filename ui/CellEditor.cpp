@@ -17,6 +17,7 @@
 #include <QValidator>
 
 #include "sheet/Statistics.h"
+#include "ui/CellLabels.h"
 #include "ui/Cp932.h"
 
 namespace kr::ui {
@@ -116,25 +117,16 @@ bool IsHistoryKey(QKeyEvent* event) {
   return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
 }
 
-QString AccessibleNameOf(int row, ItemKind item) {
-  const std::string_view name = ItemName(item);
-  return FromCp932(LetterOf(row)) + QLatin1Char(' ') +
-         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 }  // namespace
 
 CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
   setValidator(new CellValidator(this));
   setTextMargins(kCellTextMargins);
-  setAccessibleName(AccessibleNameOf(row_, item_));
+  setAccessibleName(CellName(row_, item_));
   connect(this, &QLineEdit::textEdited, this, &CellEditor::onTextEdited);
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
     accepted_ = text;
-    // The whole text of a week, however narrow the cell; shown as typed
-    // (markup and blanks included).
-    setToolTip(!isWeek() || text.isEmpty() ? QString()
-                                           : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap));
+    setToolTip(CellToolTip(item_, text));
   });
 }
 
@@ -142,7 +134,7 @@ void CellEditor::setCell(int row, ItemKind item, const Bytes& bytes, std::size_t
   const bool moved = row != row_ || item != item_;
   row_ = row;
   item_ = item;
-  if (moved) setAccessibleName(AccessibleNameOf(row, item));
+  if (moved) setAccessibleName(CellName(row, item));
   // Prices take digits only: the input method is off there (a detached
   // input context on Windows), and on in cells that hold words.
   setAttribute(Qt::WA_InputMethodEnabled, item != ItemKind::Price);

@@ -31,7 +31,8 @@
 //   the editor gives its text the room QLineEdit keeps free beside it, and
 //   fittingFont() picks a font the widest such value fits in.
 // - On a week cell it shows the whole text as its tool tip.
-// - Its accessible name tells the letter and the column ("ア 価格").
+// - Its accessible name tells the letter and the column ("ア 価格"); screen
+//   readers find it as the one child of its cell in the sheet's table.
 // - A drag of files is left to the window (which opens the first), never
 //   taken as text.
 #pragma once
