@@ -122,7 +122,6 @@ bool IsHistoryKey(QKeyEvent* event) {
 CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
   setValidator(new CellValidator(this));
   setTextMargins(kCellTextMargins);
-  setAccessibleName(CellName(row_, item_));
   connect(this, &QLineEdit::textEdited, this, &CellEditor::onTextEdited);
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
     accepted_ = text;
@@ -134,7 +133,6 @@ void CellEditor::setCell(int row, ItemKind item, const Bytes& bytes, std::size_t
   const bool moved = row != row_ || item != item_;
   row_ = row;
   item_ = item;
-  if (moved) setAccessibleName(CellName(row, item));
   // Prices take digits only: the input method is off there (a detached
   // input context on Windows), and on in cells that hold words.
   setAttribute(Qt::WA_InputMethodEnabled, item != ItemKind::Price);

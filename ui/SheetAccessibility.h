@@ -17,7 +17,8 @@ void InstallSheetAccessibility();
 
 // Tells a screen reader that the editor now stands on the view's current
 // cell, as a table view does when its current cell changes (only while the
-// editor has the focus: otherwise the focus arriving says it).
+// editor has the focus). Sent after the editor's own events of the move, it
+// makes the cell what the reader presents.
 void AnnounceCurrentCell(SheetView* view);
 // Tells a screen reader that a cell's text changed from `before` to what the
 // view shows now.

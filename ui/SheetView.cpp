@@ -388,13 +388,12 @@ bool SheetView::eventFilter(QObject* watched, QEvent* event) {
       // Tabbing in from the buttons enters at the first cell, backwards at
       // the last.
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      const CellPosition before = current_;
       if (reason == Qt::TabFocusReason) setCurrent({0, ItemKind::Price});
       if (reason == Qt::BacktabFocusReason) setCurrent({kRowCount - 1, ItemKind::FirstSP});
       fitEditor();
-      // A reader hears the cell the focus arrives in before the line edit
-      // reports its caret there (a move has told it already).
-      if (current_ == before) AnnounceCurrentCell(this);
+      // Once the line edit has told that it has the focus, the reader hears
+      // the cell it stands on.
+      QMetaObject::invokeMethod(this, [this] { AnnounceCurrentCell(this); }, Qt::QueuedConnection);
       break;
     }
     default:

@@ -242,7 +242,7 @@ def check(process):
     # Into the grid, through it and back with undo.
     press("Tab")
     press("Tab")
-    press("Tab", "editor on ア 価格")
+    press("Tab", "ア 価格")
     editor = next((e["source"] for e in filter(focused, heard)
                    if e["role"] == "text" and not is_cell(e["source"])), None)
     if editor is not None:

@@ -78,10 +78,10 @@ TEST_F(MainWindowTest, TheGridIsATableOfNamedEditableCells) {
     const QRect rect = cell->rect();
     EXPECT_EQ(rect, QRect(client->mapToGlobal(c.place.topLeft()), c.place.size()));
     EXPECT_EQ(sheet->childAt(rect.center().x(), rect.center().y()), cell);
-    // The editor standing on the cell is named after it as well, covers it
-    // and is its one child.
+    // The editor standing on the cell covers it and is its one child; the
+    // cell's name is not repeated on it, so that a reader tells them apart.
     QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(Cell(c.row, c.item));
-    EXPECT_EQ(editor->text(QAccessible::Name), QString::fromUtf8(c.name));
+    EXPECT_EQ(editor->text(QAccessible::Name), QString());
     EXPECT_EQ(editor->rect(), rect);
     EXPECT_EQ(cell->childCount(), 1);
     EXPECT_EQ(cell->child(0), editor);
@@ -214,6 +214,7 @@ TEST_F(AnnouncementTest, EachMoveOfTheEditorFocusesTheNewCell) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Cell(40, ItemKind::ST);  // elsewhere, with the focus in the editor
+    QCoreApplication::processEvents();
     Log().clear();
     c.move();
     EXPECT_EQ(LastFocus(), QString::fromUtf8(c.heard));
@@ -224,8 +225,9 @@ TEST_F(AnnouncementTest, EachMoveOfTheEditorFocusesTheNewCell) {
     }
   }
 
-  // Coming in from the buttons, the focus arriving in the editor says where
-  // it is; the editor stands in the tree as the cell's one child.
+  // Coming in from the buttons, the focus arrives in the editor, and then
+  // the reader is told the cell; the editor stands in the tree as the
+  // cell's one child.
   window->copyButton()->setFocus();
   Cell(0, ItemKind::Price);
   window->copyButton()->setFocus();
@@ -235,11 +237,14 @@ TEST_F(AnnouncementTest, EachMoveOfTheEditorFocusesTheNewCell) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), Editor());
   EXPECT_EQ(LastFocus(), QStringLiteral("editor on ア 価格"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(LastFocus(), QStringLiteral("ア 価格"));
   QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(Editor());
   EXPECT_EQ(editor->parent(), CellInterface(0, ItemKind::Price));
   EXPECT_EQ(editor->parent()->indexOfChild(editor), 0);
 
   // A cell that stays where it is announces nothing.
+  QCoreApplication::processEvents();
   Log().clear();
   Cell(0, ItemKind::Price);
   EXPECT_EQ(FocusEvents(), 0);
