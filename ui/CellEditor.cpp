@@ -18,6 +18,7 @@
 #include <QValidator>
 
 #include "sheet/Statistics.h"
+#include "ui/CellLabels.h"
 #include "ui/Cp932.h"
 #include "ui/InsertionRules.h"
 
@@ -119,18 +120,11 @@ bool IsHistoryKey(QKeyEvent* event) {
   return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
 }
 
-QString AccessibleNameOf(int row, ItemKind item) {
-  const std::string_view name = ItemName(item);
-  return FromCp932(LetterOf(row)) + QLatin1Char(' ') +
-         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 }  // namespace
 
 CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet) : QLineEdit(parent), sheet_(sheet) {
   setValidator(new CellValidator(this));
   setTextMargins(kCellTextMargins);
-  setAccessibleName(AccessibleNameOf(row_, item_));
   InsertionRules::Field field;
   field.room = [this](const QString& kept) { return roomBeside(kept); };
   field.number = [this] { return takesNumbers(); };
@@ -141,8 +135,7 @@ CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet) : QLineEdit(pa
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
     // The whole text of a week, however narrow the cell; shown as typed
     // (markup and blanks included).
-    setToolTip(!isWeek() || text.isEmpty() ? QString()
-                                           : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap));
+    setToolTip(CellToolTip(item_, text));
   });
 }
 
@@ -153,7 +146,6 @@ void CellEditor::setCell(int row, ItemKind item, std::size_t givenLength) {
   if (moved) commitComposition();
   row_ = row;
   item_ = item;
-  if (moved) setAccessibleName(AccessibleNameOf(row, item));
   // Prices take digits only: the input method is off there (a detached
   // input context on Windows), and on in cells that hold words.
   setAttribute(Qt::WA_InputMethodEnabled, item != ItemKind::Price);

@@ -34,7 +34,9 @@
 //   the editor gives its text the room QLineEdit keeps free beside it, and
 //   fittingFont() picks a font the widest such value fits in.
 // - On a week cell it shows the whole text as its tool tip.
-// - Its accessible name tells the letter and the column ("ア 価格").
+// - Screen readers find it as the one child of the cell it stands on, which
+//   carries the name ("ア 価格"); the editor has no name of its own, so that a
+//   reader tells the two apart.
 // - A drag of files is left to the window (which opens the first), never
 //   taken as text.
 #pragma once

@@ -25,6 +25,8 @@ InputBox::InputBox(QWidget* parent, const QString& caption, const QString& promp
   setWindowTitle(caption);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
   edit_->setObjectName(QStringLiteral("InputBoxEdit"));
+  // A screen reader names the field by the question it answers.
+  edit_->setAccessibleName(prompt);
   // Answers may be longer than a cell takes when typed; only the box's own
   // limit applies. Control characters are refused, as in the cells.
   edit_->setValidator(new Cp932Validator(maxBytes, edit_));

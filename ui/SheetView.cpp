@@ -1,7 +1,5 @@
 #include "ui/SheetView.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -10,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QPointer>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QStaticText>
@@ -20,9 +17,12 @@
 #include <QToolTip>
 #include <QtMath>
 #include <map>
+#include <utility>
 
+#include "ui/CellLabels.h"
 #include "ui/ColorValues.h"
 #include "ui/Cp932.h"
+#include "ui/SheetAccessibility.h"
 
 namespace kr::ui {
 
@@ -55,176 +55,12 @@ std::optional<CellPosition> Neighbour(CellPosition cell, bool next) {
   return CellPosition{index / kItemCount, static_cast<ItemKind>(index % kItemCount)};
 }
 
-QString CellName(int row, ItemKind item) {
-  const std::string_view name = ItemName(item);
-  return FromCp932(LetterOf(row)) + QLatin1Char(' ') +
-         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-// --- what screen readers see ---------------------------------------------------
-
-class SheetAccessible;
-
-// One cell of the table: named by its letter and column, its text as value.
-class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
- public:
-  CellAccessible(SheetView* view, CellPosition cell) : view_(view), cell_(cell) {}
-
-  bool isValid() const override { return !view_.isNull(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QString text(QAccessible::Text kind) const override {
-    if (!view_) return QString();
-    switch (kind) {
-      case QAccessible::Name:
-        return CellName(cell_.row, cell_.item);
-      case QAccessible::Value:
-        return view_->text(cell_.row, cell_.item);
-      default:
-        return QString();
-    }
-  }
-  void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override {
-    if (!view_) return QRect();
-    const QRect local = SheetView::CellRect(cell_.row, cell_.item);
-    return QRect(view_->mapToGlobal(local.topLeft()), local.size());
-  }
-  QAccessible::Role role() const override { return QAccessible::Cell; }
-  QAccessible::State state() const override {
-    QAccessible::State state;
-    state.editable = true;
-    state.focusable = true;
-    if (view_ && view_->current() == cell_) state.focused = view_->editor()->hasFocus();
-    return state;
-  }
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
-    return nullptr;
-  }
-
-  // QAccessibleTableCellInterface
-  bool isSelected() const override { return false; }
-  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-  int columnIndex() const override { return static_cast<int>(cell_.item); }
-  int rowIndex() const override { return cell_.row; }
-  int columnExtent() const override { return 1; }
-  int rowExtent() const override { return 1; }
-  QAccessibleInterface* table() const override { return parent(); }
-
- private:
-  QPointer<SheetView> view_;
-  CellPosition cell_;
-};
-
-// The grid as a table of 71 rows (the letters) and four columns (the items).
-class SheetAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
- public:
-  explicit SheetAccessible(SheetView* view) : QAccessibleWidget(view, QAccessible::Table) {}
-  ~SheetAccessible() override {
-    for (const auto& [index, id] : cells_) QAccessible::deleteAccessibleInterface(id);
-  }
-
-  SheetView* view() const { return static_cast<SheetView*>(widget()); }
-
-  int childCount() const override { return kRowCount * kItemCount; }
-  QAccessibleInterface* child(int index) const override {
-    if (index < 0 || index >= childCount()) return nullptr;
-    return cellAt(index / kItemCount, index % kItemCount);
-  }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
-    return cell ? cell->rowIndex() * kItemCount + cell->columnIndex() : -1;
-  }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    const auto cell = view()->cellAt(view()->mapFromGlobal(QPoint(x, y)));
-    return cell ? cellAt(cell->row, static_cast<int>(cell->item)) : nullptr;
-  }
-  QAccessibleInterface* focusChild() const override {
-    if (!view()->editor()->hasFocus()) return nullptr;
-    const CellPosition current = view()->current();
-    return cellAt(current.row, static_cast<int>(current.item));
-  }
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
-
-  // QAccessibleTableInterface
-  QAccessibleInterface* caption() const override { return nullptr; }
-  QAccessibleInterface* summary() const override { return nullptr; }
-  QAccessibleInterface* cellAt(int row, int column) const override {
-    if (!ResultSheet::ValidRow(row) || column < 0 || column >= kItemCount) return nullptr;
-    const int index = row * kItemCount + column;
-    auto found = cells_.find(index);
-    if (found == cells_.end()) {
-      auto* cell = new CellAccessible(view(), {row, static_cast<ItemKind>(column)});
-      found = cells_.emplace(index, QAccessible::registerAccessibleInterface(cell)).first;
-    }
-    return QAccessible::accessibleInterface(found->second);
-  }
-  int selectedCellCount() const override { return 0; }
-  QList<QAccessibleInterface*> selectedCells() const override { return {}; }
-  QString columnDescription(int column) const override {
-    if (column < 0 || column >= kItemCount) return QString();
-    const std::string_view name = ItemName(static_cast<ItemKind>(column));
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-  }
-  int columnCount() const override { return kItemCount; }
-  QString rowDescription(int row) const override {
-    return ResultSheet::ValidRow(row) ? FromCp932(LetterOf(row)) : QString();
-  }
-  int rowCount() const override { return kRowCount; }
-  int selectedColumnCount() const override { return 0; }
-  int selectedRowCount() const override { return 0; }
-  QList<int> selectedColumns() const override { return {}; }
-  QList<int> selectedRows() const override { return {}; }
-  bool isColumnSelected(int) const override { return false; }
-  bool isRowSelected(int) const override { return false; }
-  bool selectRow(int) override { return false; }
-  bool selectColumn(int) override { return false; }
-  bool unselectRow(int) override { return false; }
-  bool unselectColumn(int) override { return false; }
-  void modelChange(QAccessibleTableModelChangeEvent*) override {}
-
- private:
-  mutable std::map<int, QAccessible::Id> cells_;
-};
-
-QAccessibleInterface* SheetAccessibleFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String(SheetView::staticMetaObject.className()) && object &&
-      object->isWidgetType())
-    return new SheetAccessible(static_cast<SheetView*>(object));
-  return nullptr;
-}
-
-// Tells a screen reader that a cell's value changed.
-void AnnounceValue(SheetView* view, int row, ItemKind item) {
-  if (!QAccessible::isActive()) return;
-  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
-  if (!table || !table->tableInterface()) return;
-  if (QAccessibleInterface* cell = table->tableInterface()->cellAt(row, static_cast<int>(item))) {
-    QAccessibleEvent event(cell, QAccessible::ValueChanged);
-    QAccessible::updateAccessibility(&event);
-  }
-}
-
 }  // namespace
 
 // --- the view ------------------------------------------------------------------
 
 SheetView::SheetView(QWidget* parent, const ResultSheet& sheet) : QWidget(parent), sheet_(sheet) {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(SheetAccessibleFactory);
-    return true;
-  }();
-  Q_UNUSED(factoryInstalled);
+  InstallSheetAccessibility();
   setObjectName(QStringLiteral("Sheet"));
   setAccessibleName(QStringLiteral("結果"));
   setFocusPolicy(Qt::NoFocus);
@@ -290,13 +126,16 @@ void SheetView::setCurrent(CellPosition cell, bool selectAll) {
   if (moved) editor_->setCell(cell.row, cell.item, state.givenLength);
   fitEditor();
   if (selectAll) editor_->selectAll();
-  if (moved) emit currentChanged(cell);
+  if (moved) {
+    AnnounceCurrentCell(this);
+    emit currentChanged(cell);
+  }
 }
 
 void SheetView::itemChanged(int row, ItemKind item) {
   Cell& cell = at(row, item);
   const Bytes& bytes = sheet_.Item(row, item);
-  cell.text = FromCp932(bytes);
+  const QString before = std::exchange(cell.text, FromCp932(bytes));
   cell.layout.reset();
   if (current_ == CellPosition{row, item}) {
     // The user's own edit coming back keeps the length the cell was given.
@@ -306,16 +145,10 @@ void SheetView::itemChanged(int row, ItemKind item) {
     cell.givenLength = bytes.size();
     updateCell(row, item);
   }
-  AnnounceValue(this, row, item);
+  if (cell.text != before) AnnounceCellText(this, row, item, before);
 }
 
-QString SheetView::toolTip(int row, ItemKind item) const {
-  const QString& shown = text(row, item);
-  if (!IsWeekItem(item) || shown.isEmpty()) return QString();
-  // The whole text however narrow the cell, as typed (markup and blanks
-  // included).
-  return Qt::convertFromPlainText(shown, Qt::WhiteSpaceNoWrap);
-}
+QString SheetView::toolTip(int row, ItemKind item) const { return CellToolTip(item, text(row, item)); }
 
 void SheetView::setHighlight(int row, std::optional<QColor> background) {
   auto& highlight = highlights_[static_cast<std::size_t>(row)];
@@ -562,6 +395,9 @@ bool SheetView::eventFilter(QObject* watched, QEvent* event) {
       if (reason == Qt::TabFocusReason) setCurrent({0, ItemKind::Price});
       if (reason == Qt::BacktabFocusReason) setCurrent({kRowCount - 1, ItemKind::FirstSP});
       fitEditor();
+      // Once the line edit has told that it has the focus, the reader hears
+      // the cell it stands on.
+      QMetaObject::invokeMethod(this, [this] { AnnounceCurrentCell(this); }, Qt::QueuedConnection);
       break;
     }
     default:

@@ -12,7 +12,8 @@
 // - Week cells show their text from its start, and the whole text as a tool
 //   tip.
 // - Screen readers see a table of 71 rows and four columns whose cells are
-//   named "ア 価格" and carry their text as their value.
+//   entry fields named "ア 価格" that offer their text; each move of the
+//   editor tells them the cell it moved to (see SheetAccessibility.h).
 #pragma once
 
 #include <QColor>

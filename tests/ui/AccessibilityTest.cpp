@@ -1,14 +1,20 @@
 // What a screen reader is told: every grid cell names its letter and its
-// column, the averages name what they show and carry their value, and the
-// dialogs' fields are named by their labels.
+// column and offers its text, each move of the editor and each change of a
+// cell is announced, the averages name what they show and carry their
+// value, and the dialogs' fields are named by their labels.
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <set>
+#include <vector>
 
 #include "tests/ui/MainWindowFixture.h"
+#include "ui/InputBox.h"
 #include "ui/OptionDialog.h"
 #include "ui/SubDialog.h"
 
@@ -37,32 +43,51 @@ TEST_F(MainWindowTest, TheGridIsATableOfNamedEditableCells) {
   EXPECT_EQ(table->columnDescription(2), QStringLiteral("デビューOK週"));
   auto cellAt = [&](int row, ItemKind item) { return table->cellAt(row, static_cast<int>(item)); };
 
+  // Each cell with the place and size the window gives it in its client
+  // area.
   struct {
     int row;
     ItemKind item;
     const char* name;
+    QRect place;
   } cases[] = {
-      {0, ItemKind::Price, "ア 価格"},         {0, ItemKind::ST, "ア 放牧耐え回数"},
-      {0, ItemKind::Debut, "ア デビューOK週"}, {0, ItemKind::FirstSP, "ア 初SPコメ週"},
-      {10, ItemKind::Price, "ガ 価格"},        {20, ItemKind::ST, "ザ 放牧耐え回数"},
-      {70, ItemKind::Debut, "ヴ デビューOK週"}, {70, ItemKind::FirstSP, "ヴ 初SPコメ週"},
+      {0, ItemKind::Price, "ア 価格", {20, 3, 30, 20}},
+      {0, ItemKind::ST, "ア 放牧耐え回数", {54, 3, 20, 20}},
+      {0, ItemKind::Debut, "ア デビューOK週", {78, 3, 30, 20}},
+      {0, ItemKind::FirstSP, "ア 初SPコメ週", {112, 3, 30, 20}},
+      {10, ItemKind::Price, "ガ 価格", {20, 213, 30, 20}},
+      {20, ItemKind::ST, "ザ 放牧耐え回数", {198, 3, 20, 20}},
+      {70, ItemKind::Debut, "ヴ デビューOK週", {510, 213, 30, 20}},
+      {70, ItemKind::FirstSP, "ヴ 初SPコメ週", {544, 213, 30, 20}},
   };
+  QWidget* client = window->centralWidget();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QAccessibleInterface* cell = cellAt(c.row, c.item);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(QAccessible::Name), QString::fromUtf8(c.name));
-    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    // An entry field in a table: a reader says its name, that it takes
+    // text, and the text.
+    EXPECT_EQ(cell->role(), QAccessible::EditableText);
+    ASSERT_NE(cell->tableCellInterface(), nullptr);
     EXPECT_TRUE(cell->state().editable);
     EXPECT_EQ(cell->parent(), sheet);
     EXPECT_EQ(sheet->indexOfChild(cell), c.row * 4 + static_cast<int>(c.item));
     EXPECT_EQ(cell->tableCellInterface()->rowIndex(), c.row);
     // Where the cell is on the screen, and the cell found there.
     const QRect rect = cell->rect();
-    EXPECT_EQ(rect.size(), SheetView::CellRect(c.row, c.item).size());
+    EXPECT_EQ(rect, QRect(client->mapToGlobal(c.place.topLeft()), c.place.size()));
     EXPECT_EQ(sheet->childAt(rect.center().x(), rect.center().y()), cell);
-    // The editor standing on the cell is named after it as well.
-    EXPECT_EQ(AccessibleName(Cell(c.row, c.item)), QString::fromUtf8(c.name));
+    // The editor standing on the cell covers it and is its one child; the
+    // cell's name is not repeated on it, so that a reader tells them apart.
+    QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(Cell(c.row, c.item));
+    EXPECT_EQ(editor->text(QAccessible::Name), QString());
+    EXPECT_EQ(editor->rect(), rect);
+    EXPECT_EQ(cell->childCount(), 1);
+    EXPECT_EQ(cell->child(0), editor);
+    EXPECT_EQ(cell->indexOfChild(editor), 0);
+    EXPECT_EQ(editor->parent(), cell);
+    EXPECT_EQ(cell->childAt(rect.center().x(), rect.center().y()), editor);
   }
   // No two cells share a name; the same cell is always the same object.
   std::set<QString> names;
@@ -71,16 +96,208 @@ TEST_F(MainWindowTest, TheGridIsATableOfNamedEditableCells) {
   EXPECT_EQ(names.size(), static_cast<std::size_t>(kRowCount * kItemCount));
   EXPECT_EQ(cellAt(5, ItemKind::ST), cellAt(5, ItemKind::ST));
 
-  // The value is what the cell shows; the focus is where the editor is.
+  // A cell the editor has left has no child.
+  EXPECT_EQ(cellAt(0, ItemKind::Price)->childCount(), 0);
+  EXPECT_EQ(cellAt(0, ItemKind::Price)->child(0), nullptr);
+
+  // The value is what the cell shows, offered as its value and as its text;
+  // the focus is where the editor is.
+  auto textOf = [](QAccessibleInterface* cell) {
+    QAccessibleTextInterface* text = cell->textInterface();
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("<no text>");
+  };
   Sheet().SetItem(3, ItemKind::Debut, "\x82\x53\x8C\x8E");  // ４月
   EXPECT_EQ(cellAt(3, ItemKind::Debut)->text(QAccessible::Value), QStringLiteral("４月"));
+  EXPECT_EQ(textOf(cellAt(3, ItemKind::Debut)), QStringLiteral("４月"));
   TypeText(Cell(4, ItemKind::Price), QStringLiteral("120"));
   EXPECT_EQ(cellAt(4, ItemKind::Price)->text(QAccessible::Value), QStringLiteral("120"));
+  EXPECT_EQ(textOf(cellAt(4, ItemKind::Price)), QStringLiteral("120"));
+  EXPECT_EQ(textOf(QAccessible::queryAccessibleInterface(Editor())), QStringLiteral("120"));
+  EXPECT_EQ(textOf(cellAt(5, ItemKind::Price)), QString());
   EXPECT_TRUE(cellAt(4, ItemKind::Price)->state().focused);
   EXPECT_FALSE(cellAt(3, ItemKind::Debut)->state().focused);
   EXPECT_EQ(sheet->focusChild(), cellAt(4, ItemKind::Price));
   window->copyButton()->setFocus();
   EXPECT_FALSE(cellAt(4, ItemKind::Price)->state().focused);
+}
+
+// What a screen reader would be told, recorded the way Qt's own
+// accessibility tests record it: accessibility on, and every event handed to
+// a handler instead of the platform.
+class AnnouncementTest : public MainWindowTest {
+ protected:
+  struct Heard {
+    QAccessible::Event type;
+    QAccessibleInterface* target;  // what the event is about
+    QObject* object;
+    int child;
+    bool valueEvent;  // sent as QAccessibleValueChangeEvent
+    QString value;
+    QString inserted;  // text updates: the text after the change
+  };
+  static std::vector<Heard>& Log() {
+    static std::vector<Heard> log;
+    return log;
+  }
+  static void Record(QAccessibleEvent* event) {
+    auto* value = dynamic_cast<QAccessibleValueChangeEvent*>(event);
+    auto* text = dynamic_cast<QAccessibleTextUpdateEvent*>(event);
+    Log().push_back({event->type(), event->accessibleInterface(), event->object(), event->child(),
+                     value != nullptr, value ? value->value().toString() : QString(),
+                     text ? text->textInserted() : QString()});
+  }
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    QAccessible::installUpdateHandler(Record);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    ASSERT_TRUE(QAccessible::isActive());
+  }
+  void TearDown() override {
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    QAccessible::installUpdateHandler(nullptr);
+    Log().clear();
+    MainWindowTest::TearDown();
+  }
+
+  QAccessibleInterface* CellInterface(int row, ItemKind item) const {
+    return QAccessible::queryAccessibleInterface(View())->tableInterface()->cellAt(row, static_cast<int>(item));
+  }
+  // The last object the reader was told has the focus: the cell for a move,
+  // the editor standing on a cell when the focus comes from elsewhere.
+  QString LastFocus() const {
+    for (auto heard = Log().rbegin(); heard != Log().rend(); ++heard) {
+      if (heard->type != QAccessible::Focus) continue;
+      QAccessibleInterface* target = heard->target;
+      if (!target) return QStringLiteral("<none>");
+      if (target->object() == Editor()) return QStringLiteral("editor on ") + target->parent()->text(QAccessible::Name);
+      return target->text(QAccessible::Name);
+    }
+    return QStringLiteral("<no focus event>");
+  }
+  int FocusEvents() const {
+    int n = 0;
+    for (const Heard& heard : Log()) n += heard.type == QAccessible::Focus;
+    return n;
+  }
+};
+
+// Each way the editor moves tells the reader the cell it moved to, as a
+// table view tells it when its current cell changes: a focus event of the
+// table whose child is the cell.
+TEST_F(AnnouncementTest, EachMoveOfTheEditorFocusesTheNewCell) {
+  Start();
+  struct {
+    const char* name;
+    std::function<void()> move;
+    const char* heard;
+  } cases[] = {
+      {"Tab", [&] { QTest::keyClick(Cell(0, ItemKind::Price), Qt::Key_Tab); }, "ア 放牧耐え回数"},
+      {"Tab to the next row", [&] { QTest::keyClick(Cell(0, ItemKind::FirstSP), Qt::Key_Tab); }, "イ 価格"},
+      {"Shift+Tab", [&] { QTest::keyClick(Cell(1, ItemKind::Price), Qt::Key_Backtab, Qt::ShiftModifier); },
+       "ア 初SPコメ週"},
+      {"click", [&] { ClickCell(25, ItemKind::Debut); }, "タ デビューOK週"},
+      {"undo brings the editor back",
+       [&] {
+         TypeText(Cell(3, ItemKind::Price), QStringLiteral("5"));
+         QTest::keyClick(Editor(), Qt::Key_Tab);
+         QTest::keyClick(Editor(), Qt::Key_Z, Qt::ControlModifier);
+       },
+       "エ 価格"},
+      {"guided entry shows the asked cell",
+       [&] {
+         Prompts::setNextInput(QStringLiteral("7"));
+         Prompts::setNextInput(std::nullopt);
+         window->btnMacroClick();
+       },
+       "ア 放牧耐え回数"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Cell(40, ItemKind::ST);  // elsewhere, with the focus in the editor
+    QCoreApplication::processEvents();
+    Log().clear();
+    c.move();
+    EXPECT_EQ(LastFocus(), QString::fromUtf8(c.heard));
+    // The event names the table and the cell's index in it.
+    for (const Heard& heard : Log()) {
+      if (heard.type != QAccessible::Focus || heard.object != View()) continue;
+      EXPECT_EQ(heard.target, QAccessible::queryAccessibleInterface(View())->child(heard.child));
+    }
+  }
+
+  // Coming in from the buttons, the focus arrives in the editor, and then
+  // the reader is told the cell; the editor stands in the tree as the
+  // cell's one child.
+  window->copyButton()->setFocus();
+  Cell(0, ItemKind::Price);
+  window->copyButton()->setFocus();
+  Log().clear();
+  QTest::keyClick(window->copyButton(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), Editor());
+  EXPECT_EQ(LastFocus(), QStringLiteral("editor on ア 価格"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(LastFocus(), QStringLiteral("ア 価格"));
+  QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(Editor());
+  EXPECT_EQ(editor->parent(), CellInterface(0, ItemKind::Price));
+  EXPECT_EQ(editor->parent()->indexOfChild(editor), 0);
+
+  // A cell that stays where it is announces nothing.
+  QCoreApplication::processEvents();
+  Log().clear();
+  Cell(0, ItemKind::Price);
+  EXPECT_EQ(FocusEvents(), 0);
+  // Nor does a move while the focus is elsewhere: the focus arriving will.
+  window->copyButton()->setFocus();
+  Log().clear();
+  View()->setCurrent({9, ItemKind::ST});
+  EXPECT_EQ(FocusEvents(), 0);
+}
+
+// A changed cell tells its new text as a value change (the event class Qt's
+// bridges read the value from) and as a text update, whether the player
+// typed it or the sheet changed under it.
+TEST_F(AnnouncementTest, ChangedCellsTellTheirNewText) {
+  Start();
+  struct {
+    const char* name;
+    std::function<void()> change;
+    int row;
+    ItemKind item;
+    const char* text;
+  } cases[] = {
+      {"typed", [&] { TypeText(Cell(2, ItemKind::Price), QStringLiteral("12")); }, 2, ItemKind::Price, "12"},
+      {"typed in a week", [&] { TypeText(Cell(2, ItemKind::Debut), QStringLiteral("４月")); }, 2,
+       ItemKind::Debut, "４月"},
+      {"written by the sheet", [&] { Sheet().SetItem(30, ItemKind::ST, "3"); }, 30, ItemKind::ST, "3"},
+      {"emptied", [&] { Sheet().SetItem(30, ItemKind::ST, ""); }, 30, ItemKind::ST, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log().clear();
+    c.change();
+    QAccessibleInterface* cell = CellInterface(c.row, c.item);
+    const Heard* value = nullptr;
+    const Heard* text = nullptr;
+    for (const Heard& heard : Log()) {
+      if (heard.target != cell) continue;
+      if (heard.type == QAccessible::ValueChanged) value = &heard;
+      if (heard.type == QAccessible::TextUpdated) text = &heard;
+    }
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(value->valueEvent);
+    EXPECT_EQ(value->value, QString::fromUtf8(c.text));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->inserted, QString::fromUtf8(c.text));
+    // Every value change is of the class the bridges read.
+    for (const Heard& heard : Log())
+      if (heard.type == QAccessible::ValueChanged) EXPECT_TRUE(heard.valueEvent);
+  }
+  // Writing the text a cell holds already is no change and says nothing.
+  Log().clear();
+  Sheet().SetItem(2, ItemKind::Price, "12");
+  EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(MainWindowTest, AveragesNameWhatTheyShowAndCarryTheirValue) {
@@ -111,6 +328,9 @@ TEST(DialogAccessibilityTest, FieldsAreNamedByTheirLabels) {
       {&options, "edtLatitudePrice", "万落ちまで"},
       {&options, "HighlightColor", "強調表示色"},
   };
+  // The guided entry's box names its field after the question.
+  InputBox input(nullptr, QStringLiteral("Kanaroll"), QStringLiteral("アの価格"), QString(), 255);
+  EXPECT_EQ(AccessibleName(input.edit()), QStringLiteral("アの価格"));
   for (const auto& c : cases) {
     auto* field = c.dialog->findChild<QWidget*>(QLatin1String(c.field));
     ASSERT_NE(field, nullptr) << c.field;
