@@ -277,7 +277,7 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
   }
   if (!document) return;
   // The restored sheet is modified: the open will ask about it.
-  if (sheet_.Modified())
+  if (sheet().Modified())
     documentAfterShowing_ = document;
   else
     openWithoutDialog(*document);
