@@ -77,6 +77,9 @@ class CellEditor : public QLineEdit {
   // or when it is refused for another reason than its length.
   bool cutToLimit(QString& input, int& pos) const;
 
+  // The margins the editor keeps around the text of a cell of `item`.
+  static QMargins TextMargins(ItemKind item);
+
   // The font in which every value of `item` within its byte limit fits a
   // cell of `width` unscrolled, given the window's `font`: that font itself
   // when it fits (and always for week cells), else with its letters at most
