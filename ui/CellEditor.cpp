@@ -77,10 +77,13 @@ bool PassesKeyFilter(const QString& typed) {
 // QLineEdit keeps this many pixels free on either side of its text, inside
 // the style's contents rectangle and its text margins.
 constexpr int kLineEditInnerMargin = 2;
-// Of that room the cell gives its text all but one pixel on the left (so the
-// text does not touch the frame) and all on the right, where only the
-// cursor can stand after the last character.
-constexpr QMargins kCellTextMargins{1 - kLineEditInnerMargin, 0, -kLineEditInnerMargin, 0};
+// Of that room a price or grazing count gives its text all but one pixel on
+// the left (so the text does not touch the frame) and all on the right, where
+// only the cursor can stand after the last character. A week, often longer
+// than its cell, keeps the room on the right: the text is cut where the
+// frame begins and never draws over it.
+constexpr QMargins kNumberTextMargins{1 - kLineEditInnerMargin, 0, -kLineEditInnerMargin, 0};
+constexpr QMargins kWeekTextMargins{1 - kLineEditInnerMargin, 0, 0, 0};
 
 // What prices and grazing counts are typed with: digits and the signs the
 // price key filter lets through.
@@ -124,7 +127,7 @@ bool IsHistoryKey(QKeyEvent* event) {
 
 CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet) : QLineEdit(parent), sheet_(sheet) {
   setValidator(new CellValidator(this));
-  setTextMargins(kCellTextMargins);
+  setTextMargins(TextMargins(item_));
   InsertionRules::Field field;
   field.room = [this](const QString& kept) { return roomBeside(kept); };
   field.number = [this] { return takesNumbers(); };
@@ -146,6 +149,7 @@ void CellEditor::setCell(int row, ItemKind item, std::size_t givenLength) {
   if (moved) commitComposition();
   row_ = row;
   item_ = item;
+  setTextMargins(TextMargins(item));
   // Prices take digits only: the input method is off there (a detached
   // input context on Windows), and on in cells that hold words.
   setAttribute(Qt::WA_InputMethodEnabled, item != ItemKind::Price);
@@ -154,6 +158,10 @@ void CellEditor::setCell(int row, ItemKind item, std::size_t givenLength) {
   const QString text = FromCp932(sheet_.Item(row_, item_));
   marks_ = CountMarks(text);
   showTextFromStart(text);
+}
+
+QMargins CellEditor::TextMargins(ItemKind item) {
+  return item == ItemKind::Debut || item == ItemKind::FirstSP ? kWeekTextMargins : kNumberTextMargins;
 }
 
 void CellEditor::showTextFromStart(const QString& text) {
@@ -171,7 +179,7 @@ QFont CellEditor::fittingFont(const QFont& font, ItemKind item, int width) const
   initStyleOption(&option);
   option.rect.setWidth(width);
   const int room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                       .marginsRemoved(textMargins())
+                       .marginsRemoved(TextMargins(item))
                        .width() -
                    2 * kLineEditInnerMargin;
   const int largest = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();

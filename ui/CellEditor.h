@@ -88,6 +88,9 @@ class CellEditor : public QLineEdit {
   // here. Nothing happens without a composition.
   void commitComposition();
 
+  // The margins the editor keeps around the text of a cell of `item`.
+  static QMargins TextMargins(ItemKind item);
+
   // The font in which every value of `item` within its byte limit fits a
   // cell of `width` unscrolled, given the window's `font`: that font itself
   // when it fits (and always for week cells), else with its letters at most

@@ -13,6 +13,7 @@
 #include <QStaticText>
 #include <QTextLayout>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QtMath>
@@ -78,6 +79,7 @@ SheetView::SheetView(QWidget* parent, const ResultSheet& sheet) : QWidget(parent
   editor_ = new CellEditor(this, sheet_);
   editor_->setObjectName(QStringLiteral("CellEditor"));
   editor_->installEventFilter(this);
+  styleEditor();
   connect(editor_, &CellEditor::edited, this, &SheetView::edited);
   editor_->setCell(current_.row, current_.item, at(current_.row, current_.item).givenLength);
   fitFonts();
@@ -85,6 +87,15 @@ SheetView::SheetView(QWidget* parent, const ResultSheet& sheet) : QWidget(parent
 }
 
 SheetView::~SheetView() { editor_->removeEventFilter(this); }
+
+void SheetView::styleEditor() {
+  frames_.clear();
+  QPointer<CellEditorStyle> old = editorStyle_;
+  editorStyle_ = new CellEditorStyle(QStyleFactory::create(style()->name()), &frames_);
+  editorStyle_->setParent(editor_);
+  editor_->setStyle(editorStyle_);
+  delete old;
+}
 
 QRect SheetView::CellRect(int row, ItemKind item) {
   const CellPlace& place = kCellPlaces[static_cast<std::size_t>(item)];
@@ -236,7 +247,7 @@ void SheetView::changeEvent(QEvent* event) {
       fitFonts();
       break;
     case QEvent::StyleChange:
-      frames_.clear();
+      styleEditor();
       fitFonts();
       break;
     case QEvent::PaletteChange:
@@ -296,7 +307,7 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
   auto& room = contents_[static_cast<std::size_t>(item)];
   if (!room) {
     room = style()->subElementRect(QStyle::SE_LineEditContents, &frame, editor_)
-               .marginsRemoved(editor_->textMargins())
+               .marginsRemoved(CellEditor::TextMargins(item))
                .translated(-rect.topLeft());
   }
   const QRect contents = room->translated(rect.topLeft());
@@ -325,48 +336,15 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
     painter.drawStaticText(at, *cell.layout);
     return;
   }
-  // A week longer than the cell ends where a line edit's text is cut.
+  // A week longer than the cell ends where the editor cuts its text.
   painter.save();
-  painter.setClipRect(contents.adjusted(0, 0, -kInnerMargin, 0));
+  painter.setClipRect(contents);
   painter.drawStaticText(at, *cell.layout);
   painter.restore();
 }
 
 void SheetView::paintFrame(QPainter& painter, const QStyleOptionFrame& option) {
-  // A style draws a frame with paths and antialiasing, which costs more
-  // than all else a cell shows; cells alike share one drawing. Where a cell
-  // starts part-way into a device pixel (at 125 % and the like), the
-  // drawing is made for that fraction, so that it is the same pixels the
-  // style would have drawn there.
-  const qreal dpr = painter.device()->devicePixelRatioF();
-  // Where the cell lands in device pixels, through whatever offset the
-  // painter has (a grab of part of the view has one).
-  const QTransform toDevice = painter.deviceTransform();
-  const QRectF device(toDevice.map(QPointF(option.rect.topLeft())), QSizeF(option.rect.size()) * dpr);
-  const QPoint origin(qFloor(device.x()), qFloor(device.y()));
-  const QPointF phase = device.topLeft() - QPointF(origin);
-  const FrameKey key{option.rect.width(),
-                     option.palette.color(QPalette::Base).rgba(),
-                     qRound(phase.x() * 64),
-                     qRound(phase.y() * 64),
-                     dpr,
-                     static_cast<int>(option.state & (QStyle::State_Enabled | QStyle::State_Active))};
-  auto found = frames_.find(key);
-  if (found == frames_.end()) {
-    QImage image(QSize(qCeil(device.width() + phase.x()), qCeil(device.height() + phase.y())),
-                 QImage::Format_RGB32);  // opaque: copied, not blended
-    image.setDevicePixelRatio(dpr);
-    // On the window's background, where every cell stands.
-    image.fill(palette().color(QPalette::Window));
-    QPainter framePainter(&image);
-    framePainter.translate(phase / dpr);
-    QStyleOptionFrame at = option;
-    at.rect.moveTopLeft(QPoint(0, 0));
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &at, &framePainter, editor_);
-    framePainter.end();
-    found = frames_.emplace(key, std::move(image)).first;
-  }
-  painter.drawImage(toDevice.inverted().map(QPointF(origin)), found->second);
+  frames_.draw(painter, option, editorStyle_->baseStyle(), editor_);
 }
 
 // --- keys, mouse and tips --------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QImage>
+#include <QPointer>
 #include <QStaticText>
 #include <QWidget>
 #include <array>
@@ -29,6 +30,7 @@
 
 #include "sheet/ResultSheet.h"
 #include "ui/CellEditor.h"
+#include "ui/CellFrames.h"
 
 class QStyleOptionFrame;
 
@@ -120,6 +122,9 @@ class SheetView : public QWidget {
   void paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item);
   void paintFrame(QPainter& painter, const QStyleOptionFrame& option);
   void updateCell(int row, ItemKind item) { update(CellRect(row, item)); }
+  // Gives the editor a style that draws its frame from frames_, over the
+  // view's own style.
+  void styleEditor();
 
   const ResultSheet& sheet_;
   std::array<Cell, static_cast<std::size_t>(kRowCount) * kItemCount> cells_;
@@ -128,10 +133,9 @@ class SheetView : public QWidget {
   const QFont* painterFont_ = nullptr;  // the cell font the painter holds now
   mutable std::array<std::optional<QFont>, kItemCount> fonts_{};
   std::optional<std::array<QGlyphRun, kRowCount>> letters_;
-  // The frames drawn so far: by width, background, the fraction of a device
-  // pixel the cell starts at, the device pixel ratio and the state.
-  using FrameKey = std::tuple<int, QRgb, int, int, qreal, int>;
-  std::map<FrameKey, QImage> frames_;
+  // The cells' frames, which the editor draws too, through its style.
+  CellFrames frames_;
+  QPointer<CellEditorStyle> editorStyle_;
   // Each column's room for the text inside a cell, from the cell's top left.
   std::array<std::optional<QRect>, kItemCount> contents_{};
   CellEditor* editor_ = nullptr;

@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QPixmap>
+#include <QBackingStore>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QToolTip>
@@ -169,6 +171,88 @@ TEST_F(CellTextTest, EveryValueWithinTheByteLimitIsWhollyVisibleInEveryFontOfThe
       }
     }
   }
+}
+
+// The window as it stands in its backing store, in device pixels: what the
+// platform puts on the screen, each widget painted at its own place.
+QImage OnScreen(QWidget* window) {
+  // Updates wait in the event queue until the window asks for them.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  QPaintDevice* device = window->backingStore()->paintDevice();
+  if (device->devType() != QInternal::Image) {
+    ADD_FAILURE() << "the backing store is not an image";
+    return QImage();
+  }
+  return static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
+}
+
+// The device pixels a cell covers, with one more on every side.
+// (A widget's own pixels are those between its corners, each rounded.)
+QRect DeviceFootprint(const QRect& logical, qreal dpr, const QImage& screen) {
+  const QPoint topLeft = (QPointF(logical.topLeft()) * dpr).toPoint();
+  const QPoint end = (QPointF(logical.x() + logical.width(), logical.y() + logical.height()) * dpr).toPoint();
+  return QRect(topLeft, end - QPoint(1, 1)).adjusted(-1, -1, 1, 1).intersected(screen.rect());
+}
+
+// Rows whose cells start at every fraction of a device pixel the scales
+// give: both parities of the place in a screen column, in every column.
+constexpr int kRowsAtEveryPhase[] = {0, 1, 2, 19, 20, 21, 40, 43, 60, 61, 70};
+
+TEST_F(CellTextTest, APaintedCellIsThePixelsTheEditorDrawsOnIt) {
+  Start();
+  const QString startStyle = QApplication::style()->name();
+  struct Text {
+    ItemKind item;
+    Bytes bytes;
+  };
+  const Text texts[] = {{ItemKind::Price, "1234"},
+                        {ItemKind::ST, "12"},
+                        {ItemKind::Debut, "\x82\x53\x8C\x8E\x82\x50\x8F\x54"},  // ４月１週, wider than the cell
+                        {ItemKind::FirstSP, "2-3"}};
+  for (int row : kRowsAtEveryPhase) {
+    if (row == 2) continue;  // empty cells keep their frame too
+    for (const Text& t : texts) Sheet().SetItem(row, t.item, t.bytes);
+  }
+  // The editor waits on a cell of its own while the others are painted.
+  const CellPosition aside{10, ItemKind::ST};
+  // Every style the platform offers (the Windows style and Fusion among
+  // them), each with its own way of drawing a frame.
+  for (const QString& styleName : QStyleFactory::keys()) {
+    QApplication::setStyle(styleName);
+    window->copyButton()->setFocus();  // no caret: the editor shows what a cell shows
+    View()->setCurrent(aside);
+    const QImage painted = OnScreen(window.get());
+    const qreal dpr = window->devicePixelRatioF();
+    for (int row : kRowsAtEveryPhase) {
+      for (ItemKind item : kAllItems) {
+        View()->setCurrent({row, item});
+        const QImage edited = OnScreen(window.get());
+        const QRect cell = CellRect(row, item).translated(window->centralWidget()->mapTo(window.get(), QPoint()));
+        const QRect footprint = DeviceFootprint(cell, dpr, painted);
+        EXPECT_EQ(painted.copy(footprint), edited.copy(footprint))
+            << styleName.toStdString() << ", dpr " << dpr << ", row " << row << ", item "
+            << static_cast<int>(item) << ", device " << footprint.x() << "," << footprint.y();
+        // The frame is whole: on every side, the outermost pixels the cell
+        // covers are the frame's, not the window's background.
+        const QRect covered = footprint.adjusted(1, 1, -1, -1);
+        const QRgb background = window->palette().color(QPalette::Window).rgb();
+        const QPoint middle = covered.center();
+        const struct {
+          const char* side;
+          QPoint at;
+        } edges[] = {{"left", {covered.left(), middle.y()}},
+                     {"right", {covered.right(), middle.y()}},
+                     {"top", {middle.x(), covered.top()}},
+                     {"bottom", {middle.x(), covered.bottom()}}};
+        for (const auto& edge : edges)
+          EXPECT_NE(painted.pixel(edge.at), background)
+              << edge.side << " side, " << styleName.toStdString() << ", dpr " << dpr << ", row " << row
+              << ", item " << static_cast<int>(item);
+      }
+    }
+  }
+  QApplication::setStyle(startStyle);
 }
 
 TEST_F(CellTextTest, TheGridKeepsItsPlacesAndTheWindowItsSize) {
