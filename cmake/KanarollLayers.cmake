@@ -16,7 +16,7 @@
 # Global properties: KANAROLL_LAYERS (every layer in the order defined),
 # KANAROLL_LAYER_LIBRARIES (those with sources), KANAROLL_LAYER_SEES_<folder>.
 function(kanaroll_layer folder)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "BELOW;SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "BELOW;SOURCES;LINK")
   set(sees ${folder})
   foreach(lower IN LISTS arg_BELOW)
     get_property(lower_sees GLOBAL PROPERTY KANAROLL_LAYER_SEES_${lower})
@@ -29,21 +29,32 @@ function(kanaroll_layer folder)
   set_property(GLOBAL PROPERTY KANAROLL_LAYER_SEES_${folder} ${sees})
   set_property(GLOBAL APPEND PROPERTY KANAROLL_LAYERS ${folder})
 
-  set(target kanaroll_${folder})
+  kanaroll_layer_target(${folder} target)
   if(arg_SOURCES)
     add_library(${target} STATIC ${arg_SOURCES})
     kanaroll_layer_includes(${target} ${folder})
     target_compile_features(${target} PUBLIC cxx_std_20)
     set_property(GLOBAL APPEND PROPERTY KANAROLL_LAYER_LIBRARIES ${target})
     foreach(lower IN LISTS arg_BELOW)
-      target_link_libraries(${target} PUBLIC kanaroll_${lower})
+      kanaroll_layer_target(${lower} lower_target)
+      target_link_libraries(${target} PUBLIC ${lower_target})
     endforeach()
+    target_link_libraries(${target} PUBLIC ${arg_LINK})
   else()
     add_library(${target} INTERFACE)
     foreach(lower IN LISTS arg_BELOW)
-      target_link_libraries(${target} INTERFACE kanaroll_${lower})
+      kanaroll_layer_target(${lower} lower_target)
+      target_link_libraries(${target} INTERFACE ${lower_target})
     endforeach()
+    target_link_libraries(${target} INTERFACE ${arg_LINK})
   endif()
+endfunction()
+
+# The library of a layer: kanaroll_<folder>, a "/" in the folder (a room of
+# ui/) written "_".
+function(kanaroll_layer_target folder out)
+  string(REPLACE "/" "_" name "${folder}")
+  set(${out} kanaroll_${name} PARENT_SCOPE)
 endfunction()
 
 # Compiles `target` against the include root of the layer `folder` (made or
@@ -51,17 +62,21 @@ endfunction()
 # is private to the target, so a header is only ever reached by one path.
 function(kanaroll_layer_includes target folder)
   get_property(sees GLOBAL PROPERTY KANAROLL_LAYER_SEES_${folder})
-  set(root ${PROJECT_BINARY_DIR}/layers/${folder})
+  string(REPLACE "/" "_" root_name "${folder}")
+  set(root ${PROJECT_BINARY_DIR}/layers/${root_name})
   file(MAKE_DIRECTORY ${root})
   # Links of folders the layer no longer sees go; file(REMOVE) takes the
-  # link itself, never what it points to.
-  file(GLOB present RELATIVE ${root} LIST_DIRECTORIES true ${root}/*)
+  # link itself, never what it points to. A room of ui/ is a link inside a
+  # real folder ui/ of the root.
+  file(GLOB present RELATIVE ${root} LIST_DIRECTORIES true ${root}/* ${root}/ui/*)
   foreach(name IN LISTS present)
-    if(NOT name IN_LIST sees)
+    if(IS_SYMLINK ${root}/${name} AND NOT name IN_LIST sees)
       file(REMOVE ${root}/${name})
     endif()
   endforeach()
   foreach(name IN LISTS sees)
+    get_filename_component(parent ${root}/${name} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
     if(IS_SYMLINK ${root}/${name})
       file(READ_SYMLINK ${root}/${name} points_to)
       if(points_to STREQUAL ${PROJECT_SOURCE_DIR}/${name})

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "files/ResultFormat.h"
-#include "ui/SubDialog.h"
+#include "ui/dialogs/SubDialog.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "settings/MemoryPreferences.h"
-#include "ui/SheetView.h"
-#include "ui/MainWindow.h"
-#include "ui/RecoveryKeeper.h"
+#include "ui/sheet/SheetView.h"
+#include "ui/window/MainWindow.h"
+#include "ui/recovery/RecoveryKeeper.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "settings/MemoryPreferences.h"
-#include "ui/InputBox.h"
-#include "ui/MainWindow.h"
-#include "ui/SheetView.h"
+#include "ui/prompts/InputBox.h"
+#include "ui/window/MainWindow.h"
+#include "ui/sheet/SheetView.h"
 
 namespace {
 

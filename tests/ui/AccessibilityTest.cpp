@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/InputBox.h"
-#include "ui/OptionDialog.h"
-#include "ui/SubDialog.h"
+#include "ui/prompts/InputBox.h"
+#include "ui/dialogs/OptionDialog.h"
+#include "ui/dialogs/SubDialog.h"
 
 namespace kr::ui::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "ui/Application.h"
-#include "ui/QtDocumentFiles.h"
+#include "ui/app/Program.h"
+#include "ui/platform/SystemDocumentFiles.h"
 
 namespace kr::ui {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/ui/GuiTestSupport.h"
-#include "ui/CellEditor.h"
-#include "ui/Cp932.h"
+#include "ui/sheet/CellEditor.h"
+#include "ui/platform/Cp932.h"
 
 namespace kr::ui::test {
 namespace {

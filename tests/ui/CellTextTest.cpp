@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/ColorValues.h"
+#include "ui/look/ColorValues.h"
 
 namespace kr::ui::test {
 namespace {

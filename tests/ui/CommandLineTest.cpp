@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/CommandLine.h"
+#include "ui/app/CommandLine.h"
 
 
 namespace kr::ui {

@@ -8,7 +8,7 @@
 #include <qpa/qplatforminputcontextplugin_p.h>
 
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/Cp932.h"
+#include "ui/platform/Cp932.h"
 
 namespace kr::ui::test {
 

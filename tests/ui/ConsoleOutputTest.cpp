@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <string>
 
-#include "ui/CommandLine.h"
+#include "ui/app/CommandLine.h"
 
 namespace kr::ui {
 namespace {

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "tests/ui/GuiTestSupport.h"
-#include "ui/Cp932.h"
+#include "ui/platform/Cp932.h"
 
 namespace kr::ui {
 namespace {

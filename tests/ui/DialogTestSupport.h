@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "ui/Prompts.h"
+#include "ui/prompts/Prompts.h"
 
 namespace kr::ui::test {
 

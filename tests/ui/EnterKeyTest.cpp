@@ -13,10 +13,10 @@
 #include <functional>
 
 #include "tests/ui/GuiTestSupport.h"
-#include "ui/OptionDialog.h"
-#include "ui/Prompts.h"
-#include "ui/SubDialog.h"
-#include "ui/VersionDialog.h"
+#include "ui/dialogs/OptionDialog.h"
+#include "ui/prompts/Prompts.h"
+#include "ui/dialogs/SubDialog.h"
+#include "ui/dialogs/VersionDialog.h"
 
 namespace kr::ui {
 namespace {

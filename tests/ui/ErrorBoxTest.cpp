@@ -11,10 +11,10 @@
 #include <stdexcept>
 
 #include "base/Error.h"
-#include "ui/ErrorBox.h"
-#include "ui/GuidedEntry.h"
-#include "ui/OptionDialog.h"
-#include "ui/Prompts.h"
+#include "ui/prompts/ErrorBox.h"
+#include "ui/window/GuidedEntry.h"
+#include "ui/dialogs/OptionDialog.h"
+#include "ui/prompts/Prompts.h"
 #include "tests/ui/DialogTestSupport.h"
 #include "tests/ui/GuiTestSupport.h"
 

@@ -11,11 +11,11 @@
 #include "base/Settings.h"
 #include "settings/MemoryPreferences.h"
 #include "sheet/ResultSheet.h"
-#include "ui/InputBox.h"
-#include "ui/MainWindow.h"
-#include "ui/OptionDialog.h"
-#include "ui/SubDialog.h"
-#include "ui/VersionDialog.h"
+#include "ui/prompts/InputBox.h"
+#include "ui/window/MainWindow.h"
+#include "ui/dialogs/OptionDialog.h"
+#include "ui/dialogs/SubDialog.h"
+#include "ui/dialogs/VersionDialog.h"
 
 namespace kr::ui {
 namespace {

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 
 #include "tests/ui/GuiTestSupport.h"
-#include "ui/KanarollApplication.h"
-#include "ui/Prompts.h"
+#include "ui/app/KanarollApplication.h"
+#include "ui/prompts/Prompts.h"
 
 namespace {
 

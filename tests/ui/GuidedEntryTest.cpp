@@ -9,10 +9,10 @@
 
 #include "base/Error.h"
 #include "tests/ui/GuiTestSupport.h"
-#include "ui/Cp932.h"
-#include "ui/GuidedEntry.h"
-#include "ui/InputBox.h"
-#include "ui/Prompts.h"
+#include "ui/platform/Cp932.h"
+#include "ui/window/GuidedEntry.h"
+#include "ui/prompts/InputBox.h"
+#include "ui/prompts/Prompts.h"
 
 namespace kr::ui {
 namespace {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "settings/MemoryPreferences.h"
-#include "ui/CommandLine.h"
-#include "ui/HelpWindow.h"
-#include "ui/LinkOpener.h"
-#include "ui/MainWindow.h"
-#include "ui/Prompts.h"
+#include "ui/app/CommandLine.h"
+#include "ui/dialogs/HelpWindow.h"
+#include "ui/prompts/LinkOpener.h"
+#include "ui/window/MainWindow.h"
+#include "ui/prompts/Prompts.h"
 #include "ui/Version.h"
 
 namespace kr::ui {

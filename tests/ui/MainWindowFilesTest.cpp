@@ -16,8 +16,8 @@
 
 #include "settings/PreferenceStore.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/Cp932.h"
-#include "ui/RecoveryKeeper.h"
+#include "ui/platform/Cp932.h"
+#include "ui/recovery/RecoveryKeeper.h"
 
 namespace kr::ui::test {
 namespace {

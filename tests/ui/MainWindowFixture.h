@@ -13,10 +13,10 @@
 #include "files/ResultFormat.h"
 #include "settings/MemoryPreferences.h"
 #include "tests/ui/GuiTestSupport.h"
-#include "ui/SheetView.h"
-#include "ui/MainWindow.h"
-#include "ui/QtDocumentFiles.h"
-#include "ui/Prompts.h"
+#include "ui/sheet/SheetView.h"
+#include "ui/window/MainWindow.h"
+#include "ui/platform/SystemDocumentFiles.h"
+#include "ui/prompts/Prompts.h"
 
 namespace kr::ui::test {
 

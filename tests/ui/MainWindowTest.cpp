@@ -15,10 +15,10 @@
 #include <QScreen>
 
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/DialogLook.h"
-#include "ui/HelpWindow.h"
-#include "ui/ColorValues.h"
-#include "ui/Cp932.h"
+#include "ui/look/DialogLook.h"
+#include "ui/dialogs/HelpWindow.h"
+#include "ui/look/ColorValues.h"
+#include "ui/platform/Cp932.h"
 
 namespace kr::ui::test {
 namespace {

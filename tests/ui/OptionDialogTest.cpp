@@ -14,9 +14,9 @@
 #include "base/Error.h"
 #include "tests/ui/DialogTestSupport.h"
 #include "tests/ui/GuiTestSupport.h"
-#include "ui/ColorValues.h"
-#include "ui/OptionDialog.h"
-#include "ui/Prompts.h"
+#include "ui/look/ColorValues.h"
+#include "ui/dialogs/OptionDialog.h"
+#include "ui/prompts/Prompts.h"
 
 namespace kr::ui {
 namespace {

@@ -7,8 +7,8 @@
 #include <QMenu>
 
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/Cp932.h"
-#include "ui/InputBox.h"
+#include "ui/platform/Cp932.h"
+#include "ui/prompts/InputBox.h"
 
 namespace kr::ui::test {
 namespace {

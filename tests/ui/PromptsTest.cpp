@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "tests/ui/GuiTestSupport.h"
-#include "ui/InputBox.h"
-#include "ui/Prompts.h"
+#include "ui/prompts/InputBox.h"
+#include "ui/prompts/Prompts.h"
 
 namespace kr::ui {
 namespace {

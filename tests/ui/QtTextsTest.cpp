@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/Prompts.h"
+#include "ui/prompts/Prompts.h"
 
 namespace kr::ui {
 namespace {

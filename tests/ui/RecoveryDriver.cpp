@@ -27,10 +27,10 @@
 #include "files/ResultFormat.h"
 #include "tests/ui/GuiTestSupport.h"
 #include "tests/ui/RecoveryTyping.h"
-#include "ui/Application.h"
-#include "ui/SheetView.h"
-#include "ui/MainWindow.h"
-#include "ui/RecoveryKeeper.h"
+#include "ui/app/Program.h"
+#include "ui/sheet/SheetView.h"
+#include "ui/window/MainWindow.h"
+#include "ui/recovery/RecoveryKeeper.h"
 
 namespace kr::ui::test {
 namespace {
@@ -83,7 +83,7 @@ bool CopyHoldsTheSheet(MainWindow& window) {
          copy->documentPath == window.sheet().FileName();
 }
 
-int TypeAndWait(Application& app) {
+int TypeAndWait(Program& app) {
   MainWindow& window = *app.mainWindow();
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 3;
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
 
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-  Application app(count, args.data());
+  Program app(count, args.data());
   QApplication::setQuitOnLastWindowClosed(false);
   if (typing) {
     app.createMainWindow();

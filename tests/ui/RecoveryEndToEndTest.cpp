@@ -14,7 +14,7 @@
 
 #include "files/ResultFormat.h"
 #include "tests/ui/RecoveryTyping.h"
-#include "ui/Cp932.h"
+#include "ui/platform/Cp932.h"
 
 namespace kr::ui::test {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "files/RecoveryCopy.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/ProcessLock.h"
-#include "ui/RecoveryKeeper.h"
+#include "ui/platform/ProcessLock.h"
+#include "ui/recovery/RecoveryKeeper.h"
 
 namespace kr::ui::test {
 namespace {

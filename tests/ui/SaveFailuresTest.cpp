@@ -10,13 +10,13 @@
 #include "base/Error.h"
 #include "tests/ui/FileSystemSupport.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/QtDocumentFiles.h"
+#include "ui/platform/SystemDocumentFiles.h"
 
 namespace kr::ui::test {
 namespace {
 
 // Writes the first `allowed` bytes, then fails like a full disk.
-class FailingFiles : public QtDocumentFiles {
+class FailingFiles : public SystemDocumentFiles {
  public:
   explicit FailingFiles(qint64 allowed, bool shortCount) : allowed_(allowed), short_(shortCount) {}
   qint64 written = 0;
@@ -26,9 +26,9 @@ class FailingFiles : public QtDocumentFiles {
     const qint64 room = std::max<qint64>(0, allowed_ - written);
     if (size <= room) {
       written += size;
-      return QtDocumentFiles::WritePiece(device, data, size);
+      return SystemDocumentFiles::WritePiece(device, data, size);
     }
-    const qint64 part = QtDocumentFiles::WritePiece(device, data, room);
+    const qint64 part = SystemDocumentFiles::WritePiece(device, data, room);
     written += part;
     return short_ ? part : -1;
   }
@@ -100,7 +100,7 @@ TEST_F(SaveFailuresTest, ReadOnlyFolder) {
     constexpr uid_t kNobody = 65534;
     if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
     try {
-      QtDocumentFiles().WriteAll(doc, newBytes);
+      SystemDocumentFiles().WriteAll(doc, newBytes);
       _exit(1);
     } catch (const Error& e) {
       _exit(e.what() == expected ? 0 : 2);
@@ -176,7 +176,7 @@ TEST_F(SaveFailuresTest, WriteFailingPartWayLeavesTheOldFile) {
     ExpectFailedSave(QStringLiteral("ｽﾄﾘｰﾑへの書き込みｴﾗｰ."));
   }
   // With the real device the same save succeeds.
-  window->setDocumentFiles(std::make_unique<QtDocumentFiles>());
+  window->setDocumentFiles(std::make_unique<SystemDocumentFiles>());
   window->menuAction(QStringLiteral("Save1"))->trigger();
   EXPECT_EQ(ReadFile(docPath), DocumentText(Sheet()));
   EXPECT_FALSE(Sheet().Modified());
@@ -251,7 +251,7 @@ TEST(QtDocumentFilesTest, ReadsAtMostTheLimitAndReportsUnreadableFiles) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray(200 * 1024, 'x'));
   file.close();
-  QtDocumentFiles files;
+  SystemDocumentFiles files;
   const std::string stdPath = QFile::encodeName(path).toStdString();
   EXPECT_EQ(files.ReadAll(stdPath, 150 * 1024 + 3).size(), 150u * 1024 + 3);
   EXPECT_EQ(files.ReadAll(stdPath, 1u << 30).size(), 200u * 1024);

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "ui/Document.h"
-#include "ui/SheetHistory.h"
+#include "ui/document/Document.h"
+#include "ui/sheet/SheetHistory.h"
 
 namespace kr::ui::test {
 namespace {

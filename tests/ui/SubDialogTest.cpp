@@ -12,7 +12,7 @@
 
 #include "tests/ui/DialogTestSupport.h"
 #include "tests/ui/GuiTestSupport.h"
-#include "ui/SubDialog.h"
+#include "ui/dialogs/SubDialog.h"
 
 namespace kr::ui {
 namespace {

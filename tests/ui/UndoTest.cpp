@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "tests/ui/MainWindowFixture.h"
-#include "ui/SheetHistory.h"
+#include "ui/sheet/SheetHistory.h"
 
 namespace kr::ui::test {
 namespace {

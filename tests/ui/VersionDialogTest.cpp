@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/ui/GuiTestSupport.h"
-#include "ui/LinkOpener.h"
+#include "ui/prompts/LinkOpener.h"
 #include "ui/Version.h"
-#include "ui/VersionDialog.h"
+#include "ui/dialogs/VersionDialog.h"
 
 namespace kr::ui {
 namespace {

@@ -1,9 +1,0 @@
-#include "ui/ProcessLock.h"
-
-namespace kr::ui {
-
-ProcessLock::ProcessLock(QString path) : path_(std::move(path)) {}
-
-ProcessLock::~ProcessLock() { unlock(); }
-
-}  // namespace kr::ui

@@ -1,0 +1,221 @@
+#include "ui/dialogs/OptionDialog.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QValidator>
+
+#include "sheet/TextFields.h"
+#include "ui/look/ColorValues.h"
+#include "ui/look/DialogLook.h"
+#include "ui/prompts/ErrorBox.h"
+#include "ui/prompts/Prompts.h"
+
+namespace kr::ui {
+
+// The colour being edited, shown as a rounded square.
+class ColorSwatch : public QWidget {
+ public:
+  using QWidget::QWidget;
+  ColorValue color() const { return color_; }
+  void setColor(ColorValue color) {
+    color_ = color;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(ToQColor(color_, palette()));
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = box.width() / 4;
+    painter.drawRoundedRect(box, radius, radius);
+  }
+
+ private:
+  ColorValue color_ = 0;
+};
+
+namespace {
+
+constexpr int kLatitudeTypedLimit = 4;
+
+// Limits what is typed to a number of characters while letting a longer text
+// set by the program stand: a change is refused only when it would leave the
+// text longer than the limit and no shorter than before.
+class TypedLengthValidator : public QValidator {
+ public:
+  // Attach it after the program has set the text: a line edit does not undo
+  // changes to a text its validator never accepted.
+  TypedLengthValidator(int maxChars, QLineEdit* edit)
+      : QValidator(edit), max_(maxChars), length_(edit->text().size()) {
+    // The line edit holds the changed text already while it validates, so
+    // the length before the change is kept here.
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { length_ = text.size(); });
+  }
+  State validate(QString& input, int&) const override {
+    if (input.size() <= max_ || input.size() < length_) return Acceptable;
+    return Invalid;
+  }
+
+ private:
+  int max_;
+  qsizetype length_;
+};
+
+QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                    int width) {
+  return Place(new QCheckBox(caption, parent), name, left, top, width, 17);
+}
+
+}  // namespace
+
+OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
+    : QDialog(parent), settings_(settings), save_(std::move(save)) {
+  SetUpForm(this, "frmOption", QStringLiteral("環境設定"), Border::Dialog, 237, 237);
+
+  auto* panel1 = Place(new QWidget(this), "Panel1", 0, 0, 237, 203);
+  PageControl1 = Place(new QTabWidget(panel1), "PageControl1", 5, 5, 227, 193);
+
+  tabHighLight = new QWidget;
+  tabHighLight->setObjectName(QStringLiteral("tabHighLight"));
+  PageControl1->addTab(tabHighLight, QStringLiteral("設定"));
+  grpHighLight = Place(new QGroupBox(tabHighLight), "grpHighLight", 8, 8, 193, 129);
+  edtLatitudePrice = Place(new QLineEdit(grpHighLight), "edtLatitudePrice", 16, 24, 57, 20);
+  Label1 = PlaceLabel(new QLabel(QStringLiteral("万落ちまで"), grpHighLight), "Label1", 78, 28, 60, 12);
+  GroupBox2 = Place(new QGroupBox(QStringLiteral("強調表示色"), grpHighLight), "GroupBox2", 16, 56,
+                    105, 65);
+  HighlightColor = Place(new ColorSwatch(GroupBox2), "HighlightColor", 8, 16, 41, 41);
+  btnHighlightColorChange =
+      Place(new QPushButton(QStringLiteral("変更"), GroupBox2), "btnHighlightColorChange", 56, 24,
+            41, 25);
+  // What a screen reader says for the fields without a caption of their own.
+  Label1->setBuddy(edtLatitudePrice);
+  HighlightColor->setAccessibleName(GroupBox2->title());
+  btnHighlightColorChange->setAccessibleName(QStringLiteral("強調表示色を変更"));
+  // Stands over the group's top edge as its title.
+  chkHighlight = CheckBox(tabHighLight, "chkHighlight", QStringLiteral("強調表示を有効にする"), 8,
+                          8, 137);
+  chkHighlight->setAutoFillBackground(true);
+  chkHighlight->raise();
+
+  tabMacro = new QWidget;
+  tabMacro->setObjectName(QStringLiteral("tabMacro"));
+  PageControl1->addTab(tabMacro, QStringLiteral("マクロ互換モード"));
+  grpSkip = Place(new QGroupBox(QStringLiteral("入力をとばす項目"), tabMacro), "grpSkip", 8, 8, 193,
+                  125);
+  chkPrice = CheckBox(grpSkip, "chkPrice", QStringLiteral("価格"), 8, 16, 57);
+  chkST = CheckBox(grpSkip, "chkST", QStringLiteral("放牧耐え回数"), 8, 34, 97);
+  chkDebut = CheckBox(grpSkip, "chkDebut", QStringLiteral("デビューＯＫ週"), 8, 50, 97);
+  chkFirstSP = CheckBox(grpSkip, "chkFirstSP", QStringLiteral("初ＳＰコメ週"), 8, 67, 97);
+  chkDone = CheckBox(grpSkip, "chkDone", QStringLiteral("入力済みの項目"), 8, 84, 106);
+  chkKakakuDone =
+      CheckBox(grpSkip, "chkKakakuDone", QStringLiteral("価格入力済みの文字の項目"), 8, 101, 169);
+  chkAutoSave = CheckBox(tabMacro, "chkAutoSave", QStringLiteral("項目入力ごとに自動保存"), 16, 144,
+                         193);
+
+  auto* panel2 = Place(new QWidget(this), "Panel2", 0, 203, 237, 34);
+  OKBtn = Place(new QPushButton(QStringLiteral("OK"), panel2), "OKBtn", 27, 2, 75, 25);
+  CancelBtn = Place(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), panel2), "CancelBtn", 131, 2, 75, 25);
+  // OK is the default; a button that takes the focus shows the default
+  // frame while it has it, since Enter then presses that button.
+  OKBtn->setDefault(true);
+
+  QWidget* order[] = {PageControl1, edtLatitudePrice, btnHighlightColorChange, chkHighlight,
+                      chkPrice,     chkST,            chkDebut,                chkFirstSP,
+                      chkDone,      chkKakakuDone,    chkAutoSave,             OKBtn,
+                      CancelBtn};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+  connect(btnHighlightColorChange, &QPushButton::clicked, this,
+          &OptionDialog::btnHighlightColorChangeClick);
+  connect(chkKakakuDone, &QCheckBox::toggled, this, &OptionDialog::chkKakakuDoneClick);
+  connect(OKBtn, &QPushButton::clicked, this, &OptionDialog::OKBtnClick);
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+  // Custom colours of the chooser last as long as this dialog. (Only changed
+  // entries are reset: Qt keeps custom colours in its own settings file once
+  // they have been set.)
+  for (int i = 0; i < QColorDialog::customCount(); ++i)
+    if (QColorDialog::customColor(i) != QColor(Qt::white)) QColorDialog::setCustomColor(i, Qt::white);
+
+  // FormCreate, in this order; chkKakakuDone last, so that it couples chkDone.
+  chkHighlight->setChecked(settings_.ExecuteHighlight);
+  HighlightColor->setColor(settings_.Color);
+  edtLatitudePrice->setText(QString::number(settings_.LatitudePrice));
+  edtLatitudePrice->setValidator(new TypedLengthValidator(kLatitudeTypedLimit, edtLatitudePrice));
+  chkAutoSave->setChecked(settings_.AutoSave);
+  chkPrice->setChecked(settings_.Skip.Price);
+  chkST->setChecked(settings_.Skip.ST);
+  chkDebut->setChecked(settings_.Skip.Debut);
+  chkFirstSP->setChecked(settings_.Skip.FirstSP);
+  chkDone->setChecked(settings_.Skip.Done);
+  chkKakakuDone->setChecked(settings_.Skip.KakakuDone);
+  PageControl1->setCurrentWidget(tabHighLight);
+}
+
+void OptionDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) CenterOnScreen(this);
+}
+
+Settings OptionDialog::controlValues() const {
+  Settings s;
+  s.ExecuteHighlight = chkHighlight->isChecked();
+  s.Color = HighlightColor->color();
+  s.LatitudePrice = ParseInteger(edtLatitudePrice->text().toStdString());
+  s.AutoSave = chkAutoSave->isChecked();
+  s.Skip.Price = chkPrice->isChecked();
+  s.Skip.ST = chkST->isChecked();
+  s.Skip.Debut = chkDebut->isChecked();
+  s.Skip.FirstSP = chkFirstSP->isChecked();
+  s.Skip.Done = chkDone->isChecked();
+  s.Skip.KakakuDone = chkKakakuDone->isChecked();
+  return s;
+}
+
+void OptionDialog::btnHighlightColorChangeClick() {
+  const QColor start = ToQColor(HighlightColor->color(), palette());
+  if (const std::optional<QColor> chosen = Prompts::chooseColor(this, start))
+    HighlightColor->setColor(FromQColor(*chosen));
+}
+
+void OptionDialog::chkKakakuDoneClick() {
+  if (chkKakakuDone->isChecked()) {
+    chkDone->setChecked(true);
+    chkDone->setEnabled(false);
+  } else {
+    chkDone->setEnabled(true);
+  }
+}
+
+void OptionDialog::OKBtnClick() {
+  // The dialog closes whatever happens here.
+  const Settings values = controlValues();
+  RunCommand(this, [&] {
+    if (save_) save_(values);
+    settings_ = values;
+  });
+  accept();
+}
+
+void OptionDialog::E1Click(QWidget* parent, Settings& settings, const SaveFn& save,
+                           const std::function<void()>& recalculatePricesWithoutSender,
+                           const std::function<void()>& paintAllPricesNormal) {
+  {
+    OptionDialog dialog(settings, save, parent);
+    dialog.exec();
+  }
+  if (recalculatePricesWithoutSender) recalculatePricesWithoutSender();
+  if (!settings.ExecuteHighlight && paintAllPricesNormal) paintAllPricesNormal();
+}
+
+}  // namespace kr::ui

@@ -1,0 +1,359 @@
+#include "ui/sheet/CellEditor.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QDragEnterEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QValidator>
+
+#include "sheet/Statistics.h"
+#include "ui/sheet/CellLabels.h"
+#include "ui/platform/Cp932.h"
+#include "ui/prompts/InsertionRules.h"
+
+namespace kr::ui {
+
+namespace {
+
+// What the codec puts for bytes it cannot decode (U+FFFD, or U+001A, which
+// is a control character), and the control characters a file may hold: none
+// of them can be typed, and none is stored by an edit.
+bool IsMark(QChar c) { return c.unicode() == 0xFFFD || c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+int CountMarks(const QString& text) {
+  int n = 0;
+  for (QChar c : text)
+    if (IsMark(c)) ++n;
+  return n;
+}
+
+QString WithoutMarks(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text)
+    if (!IsMark(c)) out.append(c);
+  return out;
+}
+
+// Hands each edit of the cell to CellEditor::acceptsText().
+class CellValidator : public QValidator {
+ public:
+  explicit CellValidator(CellEditor* cell) : QValidator(cell), cell_(cell) {}
+  State validate(QString& input, int&) const override {
+    input = ToWindowsForms(input);  // one for one: the cursor stays valid
+    if (cell_->takesNumbers()) input = ToNumberForms(input);
+    // Pastes and commits arrive already fitted (InsertionRules); what is
+    // still too long, such as a key typed at the limit, is refused.
+    return cell_->acceptsText(input) ? Acceptable : Invalid;
+  }
+  void fixup(QString& input) const override {
+    input = ToWindowsForms(input);
+    if (cell_->takesNumbers()) input = ToNumberForms(input);
+  }
+
+ private:
+  CellEditor* cell_;
+};
+
+bool PassesKeyFilter(const QString& typed) {
+  // Full-width digits and signs count as the digits and signs they fold to.
+  const QString text = ToNumberForms(typed);
+  for (QChar c : text)
+    if (!NumOnlyKeyPress(c.unicode())) return false;
+  return true;
+}
+
+// QLineEdit keeps this many pixels free on either side of its text, inside
+// the style's contents rectangle and its text margins.
+constexpr int kLineEditInnerMargin = 2;
+// Of that room a price or grazing count gives its text all but one pixel on
+// the left (so the text does not touch the frame) and all on the right, where
+// only the cursor can stand after the last character. A week, often longer
+// than its cell, keeps the room on the right: the text is cut where the
+// frame begins and never draws over it.
+constexpr QMargins kNumberTextMargins{1 - kLineEditInnerMargin, 0, -kLineEditInnerMargin, 0};
+constexpr QMargins kWeekTextMargins{1 - kLineEditInnerMargin, 0, 0, 0};
+
+// What prices and grazing counts are typed with: digits and the signs the
+// price key filter lets through.
+constexpr char16_t kValueCharacters[] = u"0123456789+-/";
+constexpr int kSmallestFittingPixelSize = 7;
+
+// Whether the cursor after the last character stays clear of its ink when
+// the letters stand `closer` pixels closer: the letter spacing also moves the
+// end of the text, where the cursor stands, into the last character's right
+// side bearing.
+bool CursorClearOfInk(const QFont& font, qreal closer) {
+  if (closer <= 0) return true;
+  const QFontMetricsF metrics(font);
+  for (QChar c : QStringView(kValueCharacters))
+    if (metrics.rightBearing(c) < closer) return false;
+  return true;
+}
+
+// The width QLineEdit needs to show the widest value of `length` characters
+// unscrolled: the text rounded as it rounds it, and the cursor's pixel.
+int WidestValueWidth(const QFont& font, int length) {
+  const QFontMetricsF metrics(font);
+  qreal widest = 0;
+  for (QChar c : QStringView(kValueCharacters))
+    widest = std::max(widest, metrics.horizontalAdvance(QString(length, c)));
+  return qRound(widest) + 1;
+}
+
+bool IsEditingShortcut(QKeyEvent* event) {
+  for (auto key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                   QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo})
+    if (event->matches(key)) return true;
+  return false;
+}
+
+bool IsHistoryKey(QKeyEvent* event) {
+  return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+}
+
+}  // namespace
+
+CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet) : QLineEdit(parent), sheet_(sheet) {
+  setValidator(new CellValidator(this));
+  setTextMargins(TextMargins(item_));
+  InsertionRules::Field field;
+  field.room = [this](const QString& kept) { return roomBeside(kept); };
+  field.number = [this] { return takesNumbers(); };
+  field.pasting = [this](bool on) { pendingKind_ = on ? EditKind::Paste : EditKind::Other; };
+  field.adjustMenu = [this](QMenu* menu) { adjustMenu(menu); };
+  new InsertionRules(this, std::move(field));
+  connect(this, &QLineEdit::textEdited, this, &CellEditor::onTextEdited);
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+    // The whole text of a week, however narrow the cell; shown as typed
+    // (markup and blanks included).
+    setToolTip(CellToolTip(item_, text));
+  });
+}
+
+void CellEditor::setCell(int row, ItemKind item, std::size_t givenLength) {
+  const bool moved = row != row_ || item != item_;
+  // What is being composed goes into the cell it was typed in, before
+  // anything here belongs to the next one.
+  if (moved) commitComposition();
+  row_ = row;
+  item_ = item;
+  setTextMargins(TextMargins(item));
+  // Prices take digits only: the input method is off there (a detached
+  // input context on Windows), and on in cells that hold words.
+  setAttribute(Qt::WA_InputMethodEnabled, item != ItemKind::Price);
+  if (moved && hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+  givenLength_ = givenLength;
+  const QString text = FromCp932(sheet_.Item(row_, item_));
+  marks_ = CountMarks(text);
+  showTextFromStart(text);
+}
+
+QMargins CellEditor::TextMargins(ItemKind item) {
+  return item == ItemKind::Debut || item == ItemKind::FirstSP ? kWeekTextMargins : kNumberTextMargins;
+}
+
+void CellEditor::showTextFromStart(const QString& text) {
+  // setText also starts the line edit's own undo afresh: it never reaches
+  // back into another cell's text.
+  setText(text);
+  // A text longer than the narrow cell shows from its start, not its end.
+  setCursorPosition(0);
+}
+
+QFont CellEditor::fittingFont(const QFont& font, ItemKind item, int width) const {
+  if (!IsNumberItem(item)) return font;
+  // The room the text is laid out in, as QLineEdit::paintEvent works it out.
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  option.rect.setWidth(width);
+  const int room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                       .marginsRemoved(TextMargins(item))
+                       .width() -
+                   2 * kLineEditInnerMargin;
+  const int largest = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  QFont candidate = font;
+  for (int size = largest; size >= kSmallestFittingPixelSize; --size) {
+    candidate.setPixelSize(size);
+    for (qreal closer : {0.0, 0.5, 1.0}) {
+      candidate.setLetterSpacing(QFont::AbsoluteSpacing, -closer);
+      if (WidestValueWidth(candidate, TypedLengthLimit(item)) <= room && CursorClearOfInk(candidate, closer))
+        return size == largest && closer == 0 ? font : candidate;
+    }
+  }
+  return candidate;  // the smallest tried: as much as can be shown
+}
+
+bool CellEditor::sheetChanged() {
+  if (reporting_) return true;
+  setCell(row_, item_, sheet_.Item(row_, item_).size());
+  return false;
+}
+
+bool CellEditor::acceptsText(const QString& text) const {
+  if (CountMarks(text) > marks_) return false;
+  const auto bytes = ToCp932(WithoutMarks(text));
+  if (!bytes) return false;
+  const auto length = bytes->size();
+  return length <= static_cast<std::size_t>(lengthLimit()) || length <= givenLength_;
+}
+
+int CellEditor::roomBeside(const QString& kept) const {
+  const auto bytes = ToCp932(WithoutMarks(kept));
+  if (!bytes) return -1;
+  const auto limit = std::max(static_cast<std::size_t>(lengthLimit()), givenLength_);
+  return static_cast<int>(limit) - static_cast<int>(bytes->size());
+}
+
+void CellEditor::commitComposition() {
+  if (composing_.isEmpty()) return;
+  if (hasFocus()) QGuiApplication::inputMethod()->reset();
+  if (composing_.isEmpty()) return;  // the platform committed it
+  QInputMethodEvent commit;
+  commit.setCommitString(composing_);
+  QCoreApplication::sendEvent(this, &commit);
+  composing_.clear();
+}
+
+void CellEditor::onTextEdited(const QString& text) {
+  const QString storable = WithoutMarks(text);
+  const auto bytes = ToCp932(storable);
+  if (!bytes) {  // cannot happen after validation; keep the stored bytes
+    setText(FromCp932(sheet_.Item(row_, item_)));
+    return;
+  }
+  if (storable != text) {
+    // Marks were dropped: show what is stored, keeping the
+    // cursor beside the character it stood after.
+    const int cursor = cursorPosition() - CountMarks(text.left(cursorPosition()));
+    setText(FromCp932(*bytes));
+    setCursorPosition(cursor);
+  }
+  marks_ = CountMarks(this->text());
+  const QScopedValueRollback reporting(reporting_, true);
+  emit edited(row_, item_, *bytes, pendingKind_);
+}
+
+bool CellEditor::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Undo and redo are the sheet's, never the line edit's.
+    if (IsHistoryKey(key)) {
+      event->ignore();
+      return true;
+    }
+    // Only keys with a modifier, and keys that type nothing (F-keys), can be
+    // the window's short-cuts; plain typing never looks for them.
+    const bool maybeShortcut =
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+        key->text().isEmpty();
+    const QKeySequence pressed(key->keyCombination());
+    if (maybeShortcut) for (const QAction* action : window()->findChildren<QAction*>()) {
+      if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+        event->ignore();  // not ours: the short-cut map takes the key
+        return true;
+      }
+    }
+  }
+  return QLineEdit::event(event);
+}
+
+void CellEditor::keyPressEvent(QKeyEvent* event) {
+  // With nothing to undo or redo the window's entries are off: the key does
+  // nothing here either.
+  if (IsHistoryKey(event)) {
+    event->accept();
+    return;
+  }
+  if (item_ == ItemKind::Price && !IsEditingShortcut(event) &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    const QString text = event->text();
+    // Keys that type a printable character (or Enter and Escape, which the
+    // filter discards as well) go through the filter; editing keys such as
+    // Delete, the arrows, Home and End do not type a character.
+    const bool typesCharacter = !text.isEmpty() && event->key() != Qt::Key_Delete &&
+                                (text.at(0).isPrint() || text.at(0).unicode() < 0x20);
+    if (typesCharacter && !PassesKeyFilter(text)) {
+      event->accept();
+      return;
+    }
+  }
+  pendingKind_ = event->matches(QKeySequence::Paste) ? EditKind::Paste
+                 : IsEditingShortcut(event)           ? EditKind::Other
+                                                      : EditKind::Typing;
+  QLineEdit::keyPressEvent(event);
+  pendingKind_ = EditKind::Other;
+}
+
+void CellEditor::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // Leaving a week cell shows its text from the start again; a menu or
+  // another window taking the focus for a while does not count.
+  const Qt::FocusReason reason = event->reason();
+  if (isWeek() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+    setCursorPosition(0);
+}
+
+void CellEditor::dragEnterEvent(QDragEnterEvent* event) {
+  // Files (a file manager's drag also carries their paths as text) are for
+  // the window; ignored here, the drag goes on to it.
+  if (event->mimeData()->hasUrls()) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::dragEnterEvent(event);
+}
+
+void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
+  if (item_ == ItemKind::Price && !event->commitString().isEmpty() &&
+      !PassesKeyFilter(event->commitString())) {
+    // Keep the composition going but discard the refused commit.
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&filtered);
+    composing_ = event->preeditString();
+    event->accept();
+    return;
+  }
+  pendingKind_ = EditKind::Typing;
+  QLineEdit::inputMethodEvent(event);
+  pendingKind_ = EditKind::Other;
+  composing_ = event->preeditString();
+}
+
+QVariant CellEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // What the platform asks before it switches the input method on or off.
+  if (query == Qt::ImEnabled) return item_ != ItemKind::Price && isEnabled();
+  return QLineEdit::inputMethodQuery(query);
+}
+
+void CellEditor::setHistoryActions(QAction* undo, QAction* redo) {
+  undo_ = undo;
+  redo_ = redo;
+}
+
+void CellEditor::adjustMenu(QMenu* menu) {
+  // The line edit's own undo and redo lead the menu; the sheet's take their
+  // places (with the window's enabled state and short-cuts).
+  const QList<QAction*> actions = menu->actions();
+  if (!isReadOnly() && actions.size() >= 2) {
+    const std::pair<QAction*, QAction*> swaps[] = {{actions[0], undo_}, {actions[1], redo_}};
+    for (const auto& [own, sheets] : swaps) {
+      if (sheets) menu->insertAction(own, sheets);
+      menu->removeAction(own);
+      own->deleteLater();
+    }
+  }
+}
+
+}  // namespace kr::ui

@@ -1,0 +1,95 @@
+#include "ui/sheet/CellFrames.h"
+
+#include <QPainter>
+#include <QStyleOptionFrame>
+#include <QtMath>
+
+namespace kr::ui {
+
+namespace {
+
+// `drawn` fitted to `size`: columns and rows left out (or repeated) in the
+// middle, the edges kept as they are.
+QImage FitToSize(const QImage& drawn, QSize size) {
+  if (drawn.size() == size) return drawn;
+  const auto source = [](int at, int target, int have) {
+    const int kept = target / 2;  // the first half comes from the start
+    return at < kept ? std::min(at, have - 1) : std::max(at - target + have, std::min(kept, have - 1));
+  };
+  QImage fitted(size, drawn.format());
+  for (int y = 0; y < size.height(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(drawn.constScanLine(source(y, size.height(), drawn.height())));
+    auto* to = reinterpret_cast<QRgb*>(fitted.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) to[x] = from[source(x, size.width(), drawn.width())];
+  }
+  return fitted;
+}
+
+}  // namespace
+
+QRect CellFrames::DeviceFootprint(const QRect& logical, const QTransform& toDevice) {
+  // As a widget's clip is mapped to device pixels: each corner rounded.
+  const QPoint topLeft = toDevice.map(QPointF(logical.topLeft())).toPoint();
+  const QPoint bottomRight =
+      toDevice.map(QPointF(logical.x() + logical.width(), logical.y() + logical.height())).toPoint();
+  return QRect(topLeft, bottomRight - QPoint(1, 1));
+}
+
+void CellFrames::draw(QPainter& painter, const QStyleOptionFrame& option, const QStyle* style,
+                      const QWidget* widget) {
+  // A style draws a frame with paths and antialiasing, which costs more
+  // than all else a cell shows; cells alike share one drawing.
+  const qreal dpr = painter.device()->devicePixelRatioF();
+  const QTransform toDevice = painter.deviceTransform();
+  const QRect device = DeviceFootprint(option.rect, toDevice);
+  if (device.isEmpty()) return;
+  const QColor window = option.palette.color(QPalette::Window);
+  const int state = static_cast<int>(option.state & (QStyle::State_Enabled | QStyle::State_Active |
+                                                     QStyle::State_HasFocus | QStyle::State_MouseOver |
+                                                     QStyle::State_ReadOnly | QStyle::State_Sunken));
+  const Key key{device.width(),
+                device.height(),
+                option.rect.width(),
+                option.rect.height(),
+                option.palette.color(QPalette::Base).rgba(),
+                window.rgba(),
+                dpr,
+                state,
+                option.lineWidth};
+  auto found = images_.find(key);
+  if (found == images_.end()) {
+    // Drawn from a whole device pixel, on the window's background where
+    // every cell stands, then fitted to the pixels the cell covers.
+    QImage drawn(QSize(qCeil(option.rect.width() * dpr), qCeil(option.rect.height() * dpr)),
+                 QImage::Format_RGB32);  // opaque: copied, not blended
+    drawn.setDevicePixelRatio(dpr);
+    drawn.fill(window);
+    {
+      QPainter framePainter(&drawn);
+      QStyleOptionFrame at = option;
+      at.rect.moveTopLeft(QPoint(0, 0));
+      at.styleObject = nullptr;  // a still picture: no animation of the style's
+      style->drawPrimitive(QStyle::PE_PanelLineEdit, &at, &framePainter, widget);
+    }
+    drawn.setDevicePixelRatio(1);
+    QImage fitted = FitToSize(drawn, device.size());
+    fitted.setDevicePixelRatio(dpr);
+    found = images_.emplace(key, std::move(fitted)).first;
+  }
+  painter.drawImage(toDevice.inverted().map(QPointF(device.topLeft())), found->second);
+}
+
+CellEditorStyle::CellEditorStyle(QStyle* base, CellFrames* frames) : QProxyStyle(base), frames_(frames) {}
+
+void CellEditorStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                    const QWidget* widget) const {
+  if (element == PE_PanelLineEdit) {
+    if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+      frames_->draw(*painter, *frame, baseStyle(), widget);
+      return;
+    }
+  }
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+}  // namespace kr::ui

@@ -1,0 +1,455 @@
+#include "ui/sheet/SheetView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QStaticText>
+#include <QTextLayout>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
+#include <QToolTip>
+#include <QtMath>
+#include <map>
+#include <utility>
+
+#include "ui/sheet/CellLabels.h"
+#include "ui/look/ColorValues.h"
+#include "ui/platform/Cp932.h"
+#include "ui/sheet/SheetAccessibility.h"
+
+namespace kr::ui {
+
+namespace {
+
+// Row r stands in screen column r / 20 at place r % 20; each cell keeps its
+// offset from the column's left edge and its width.
+constexpr int kRowsPerColumn = 20;
+constexpr int kCellHeight = 20;
+constexpr int kColumnWidth = 144;
+constexpr int kRowPitch = 21;
+constexpr QPoint kFirstRow{6, 3};
+struct CellPlace {
+  int offset;
+  int width;
+};
+constexpr std::array<CellPlace, kItemCount> kCellPlaces{{{14, 30}, {48, 20}, {72, 30}, {106, 30}}};
+constexpr int kLetterDrop = 3;  // the letter stands this much below the cells' top
+
+QPoint RowOrigin(int row) {
+  const int column = row / kRowsPerColumn;
+  return kFirstRow + QPoint(kColumnWidth * column, kRowPitch * (row - kRowsPerColumn * column));
+}
+
+// The cell after (or before) one in the tab order: row by row, each row's
+// cells from left to right; nullopt past either end.
+std::optional<CellPosition> Neighbour(CellPosition cell, bool next) {
+  int index = cell.row * kItemCount + static_cast<int>(cell.item) + (next ? 1 : -1);
+  if (index < 0 || index >= kRowCount * kItemCount) return std::nullopt;
+  return CellPosition{index / kItemCount, static_cast<ItemKind>(index % kItemCount)};
+}
+
+}  // namespace
+
+// --- the view ------------------------------------------------------------------
+
+SheetView::SheetView(QWidget* parent, const ResultSheet& sheet) : QWidget(parent), sheet_(sheet) {
+  InstallSheetAccessibility();
+  setObjectName(QStringLiteral("Sheet"));
+  setAccessibleName(QStringLiteral("結果"));
+  setFocusPolicy(Qt::NoFocus);
+  setGeometry(parent->rect());
+  lower();  // the buttons and labels beside the grid stay clickable
+
+  for (int row = 0; row < kRowCount; ++row) {
+    for (ItemKind item : kAllItems) {
+      const Bytes& bytes = sheet_.Item(row, item);
+      if (bytes.empty()) continue;
+      at(row, item).text = FromCp932(bytes);
+      at(row, item).givenLength = bytes.size();
+    }
+  }
+  editor_ = new CellEditor(this, sheet_);
+  editor_->setObjectName(QStringLiteral("CellEditor"));
+  editor_->installEventFilter(this);
+  styleEditor();
+  connect(editor_, &CellEditor::edited, this, &SheetView::edited);
+  editor_->setCell(current_.row, current_.item, at(current_.row, current_.item).givenLength);
+  fitFonts();
+  setCurrent(current_);
+}
+
+SheetView::~SheetView() { editor_->removeEventFilter(this); }
+
+void SheetView::styleEditor() {
+  frames_.clear();
+  QPointer<CellEditorStyle> old = editorStyle_;
+  editorStyle_ = new CellEditorStyle(QStyleFactory::create(style()->name()), &frames_);
+  editorStyle_->setParent(editor_);
+  editor_->setStyle(editorStyle_);
+  delete old;
+}
+
+QRect SheetView::CellRect(int row, ItemKind item) {
+  const CellPlace& place = kCellPlaces[static_cast<std::size_t>(item)];
+  return QRect(RowOrigin(row) + QPoint(place.offset, 0), QSize(place.width, kCellHeight));
+}
+
+QRect SheetView::LetterArea(int row) {
+  return QRect(RowOrigin(row) + QPoint(0, kLetterDrop), QSize(kCellPlaces[0].offset, kCellHeight - kLetterDrop));
+}
+
+std::optional<CellPosition> SheetView::cellAt(const QPoint& point) const {
+  const int column = (point.x() - kFirstRow.x()) / kColumnWidth;
+  const int place = (point.y() - kFirstRow.y()) / kRowPitch;
+  if (point.x() < kFirstRow.x() || point.y() < kFirstRow.y() || place >= kRowsPerColumn) return std::nullopt;
+  const int row = column * kRowsPerColumn + place;
+  if (!ResultSheet::ValidRow(row)) return std::nullopt;
+  for (ItemKind item : kAllItems)
+    if (CellRect(row, item).contains(point)) return CellPosition{row, item};
+  return std::nullopt;
+}
+
+void SheetView::takeBackFromEditor() {
+  Cell& cell = at(current_.row, current_.item);
+  cell.givenLength = editor_->givenLength();
+}
+
+void SheetView::setCurrent(CellPosition cell, bool selectAll) {
+  const bool moved = !(cell == current_);
+  // Text still being composed belongs to the cell it was typed in.
+  if (moved) editor_->commitComposition();
+  if (moved) {
+    takeBackFromEditor();
+    updateCell(current_.row, current_.item);  // painted again, from its start
+  }
+  current_ = cell;
+  const Cell& state = at(cell.row, cell.item);
+  editor_->setPalette(cellPalette(cell.row, cell.item));
+  editor_->setGeometry(CellRect(cell.row, cell.item));
+  if (moved) editor_->setCell(cell.row, cell.item, state.givenLength);
+  fitEditor();
+  if (selectAll) editor_->selectAll();
+  if (moved) {
+    AnnounceCurrentCell(this);
+    emit currentChanged(cell);
+  }
+}
+
+void SheetView::itemChanged(int row, ItemKind item) {
+  Cell& cell = at(row, item);
+  const Bytes& bytes = sheet_.Item(row, item);
+  const QString before = std::exchange(cell.text, FromCp932(bytes));
+  cell.layout.reset();
+  if (current_ == CellPosition{row, item}) {
+    // The user's own edit coming back keeps the length the cell was given.
+    if (!editor_->sheetChanged()) fitEditor();
+    cell.givenLength = editor_->givenLength();
+  } else {
+    cell.givenLength = bytes.size();
+    updateCell(row, item);
+  }
+  if (cell.text != before) AnnounceCellText(this, row, item, before);
+}
+
+QString SheetView::toolTip(int row, ItemKind item) const { return CellToolTip(item, text(row, item)); }
+
+void SheetView::setHighlight(int row, std::optional<QColor> background) {
+  auto& highlight = highlights_[static_cast<std::size_t>(row)];
+  if (highlight == background) return;
+  highlight = background;
+  if (current_ == CellPosition{row, ItemKind::Price}) editor_->setPalette(cellPalette(row, ItemKind::Price));
+  updateCell(row, ItemKind::Price);
+}
+
+QPalette SheetView::cellPalette(int row, ItemKind item) const {
+  const auto& highlight = highlights_[static_cast<std::size_t>(row)];
+  if (item != ItemKind::Price || !highlight) return palette();
+  // All highlighted cells share one colour: their palette is made once.
+  if (!highlightPalette_ || highlightPalette_->first != *highlight) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, *highlight);
+    // The digits stay readable on any highlight colour (black included).
+    colours.setColor(QPalette::Text, ReadableTextColor(*highlight));
+    highlightPalette_.emplace(*highlight, colours);
+  }
+  return highlightPalette_->second;
+}
+
+QFont SheetView::cellFont(ItemKind item) const { return fittedFont(item); }
+
+const QFont& SheetView::fittedFont(ItemKind item) const {
+  // Fitting tries several sizes, each a font of its own to load: it waits
+  // until a cell of the column shows something.
+  auto& fitted = fonts_[static_cast<std::size_t>(item)];
+  if (!fitted) fitted = editor_->fittingFont(font(), item, kCellPlaces[static_cast<std::size_t>(item)].width);
+  return *fitted;
+}
+
+void SheetView::fitFonts() {
+  fonts_.fill(std::nullopt);
+  for (Cell& cell : cells_) cell.layout.reset();
+  contents_.fill(std::nullopt);
+  letters_.reset();
+  fitEditor();
+  update();
+}
+
+void SheetView::fitEditor() {
+  // An empty editor without the focus draws no text: it keeps the view's
+  // font until it has something to show.
+  if (editor_->hasFocus() || !editor_->text().isEmpty())
+    editor_->setFont(fittedFont(current_.item));
+  else
+    editor_->setFont(QFont());
+}
+
+void SheetView::paintLetters(QPainter& painter, const QRegion& dirty) {
+  if (!letters_) {
+    // All 71 letters shaped at once; each is then one glyph of a run.
+    QString all;
+    for (int row = 0; row < kRowCount; ++row) all += FromCp932(LetterOf(row));
+    QTextLayout layout(all, font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    letters_.emplace();
+    std::size_t row = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+      const QList<quint32> glyphs = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      for (qsizetype i = 0; i < glyphs.size() && row < letters_->size(); ++i, ++row) {
+        QGlyphRun& letter = (*letters_)[row];
+        letter.setRawFont(run.rawFont());
+        letter.setGlyphIndexes({glyphs[i]});
+        letter.setPositions({QPointF(0, positions[i].y())});  // on the line's baseline
+      }
+    }
+  }
+  for (int row = 0; row < kRowCount; ++row) {
+    const QRect area = LetterArea(row);
+    // As a label sized to its letter draws it, from its top left.
+    if (dirty.intersects(area)) painter.drawGlyphRun(area.topLeft(), (*letters_)[static_cast<std::size_t>(row)]);
+  }
+}
+
+void SheetView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  switch (event->type()) {
+    case QEvent::FontChange:
+      fitFonts();
+      break;
+    case QEvent::StyleChange:
+      styleEditor();
+      fitFonts();
+      break;
+    case QEvent::PaletteChange:
+      frames_.clear();
+      highlightPalette_.reset();
+      editor_->setPalette(cellPalette(current_.row, current_.item));
+      update();
+      break;
+    default:
+      break;
+  }
+}
+
+// --- painting ------------------------------------------------------------------
+
+void SheetView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  // Only what changed: a keystroke that recolours prices repaints those
+  // cells, not the rectangle around them.
+  const QRegion dirty = event->region();
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  painter.setFont(font());
+  painterFont_ = nullptr;  // the window's own, not one of the cells'
+  // The letters first: they share the window's font and colour.
+  paintLetters(painter, dirty);
+  // What every cell's frame shares: the editor's look, standing there
+  // without the focus.
+  QStyleOptionFrame frame;
+  frame.initFrom(editor_);
+  frame.palette = palette();
+  frame.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+  frame.state |= QStyle::State_Sunken;
+  frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, editor_);
+  frame.midLineWidth = 0;
+  frame.features = QStyleOptionFrame::None;
+  for (int row = 0; row < kRowCount; ++row) {
+    for (ItemKind item : kAllItems) {
+      if (current_ == CellPosition{row, item} && editor_->isVisible()) continue;  // the editor's
+      if (dirty.intersects(CellRect(row, item))) paintCell(painter, frame, row, item);
+    }
+  }
+}
+
+void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item) {
+  // The frame and the text as the editor would draw them.
+  const QRect rect = CellRect(row, item);
+  frame.rect = rect;
+  const bool highlighted = item == ItemKind::Price && highlights_[static_cast<std::size_t>(row)];
+  const QPalette normal = frame.palette;
+  if (highlighted) frame.palette = cellPalette(row, item);
+  paintFrame(painter, frame);
+  const QColor textColour = frame.palette.color(QPalette::Text);
+  if (highlighted) frame.palette = normal;
+  Cell& cell = at(row, item);
+  if (cell.text.isEmpty()) return;
+  // The room for the text, the same in every cell of a column.
+  auto& room = contents_[static_cast<std::size_t>(item)];
+  if (!room) {
+    room = style()->subElementRect(QStyle::SE_LineEditContents, &frame, editor_)
+               .marginsRemoved(CellEditor::TextMargins(item))
+               .translated(-rect.topLeft());
+  }
+  const QRect contents = room->translated(rect.topLeft());
+  const QFont& font = fittedFont(item);
+  if (!cell.layout) {
+    // Laid out once for each text and font, not at every paint.
+    const QFontMetrics metrics(font);
+    cell.layout.emplace(cell.text);
+    cell.layout->setTextFormat(Qt::PlainText);
+    cell.layout->prepare(QTransform(), font);
+    // Where a line edit puts its line: centred by the taller of the font
+    // and the text; it lays the text out with the exact ascent and moves it
+    // by the whole pixels that ascent differs from the rounded one.
+    cell.lineHeight = std::max(metrics.boundingRect(cell.text).height(), metrics.height());
+    cell.shift = static_cast<int>(QFontMetricsF(font).ascent() - metrics.ascent());
+    cell.overflows = cell.layout->size().width() > contents.width() - 2 * kInnerMargin;
+  }
+  const int top = contents.y() + (contents.height() - cell.lineHeight + 1) / 2 - cell.shift;
+  if (painterFont_ != &font) {
+    painter.setFont(font);
+    painterFont_ = &font;
+  }
+  if (painter.pen().color() != textColour) painter.setPen(textColour);
+  const QPointF at(contents.x() + kInnerMargin, top);
+  if (!cell.overflows) {
+    painter.drawStaticText(at, *cell.layout);
+    return;
+  }
+  // A week longer than the cell ends where the editor cuts its text.
+  painter.save();
+  painter.setClipRect(contents);
+  painter.drawStaticText(at, *cell.layout);
+  painter.restore();
+}
+
+void SheetView::paintFrame(QPainter& painter, const QStyleOptionFrame& option) {
+  frames_.draw(painter, option, editorStyle_->baseStyle(), editor_);
+}
+
+// --- keys, mouse and tips --------------------------------------------------------
+
+bool SheetView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != editor_) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) break;
+      const bool backwards = key->key() == Qt::Key_Backtab ||
+                             (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+      if (key->key() != Qt::Key_Tab && !backwards) break;
+      // Within the grid, Tab moves the editor; past either end the focus
+      // goes on to the buttons.
+      if (const auto next = Neighbour(current_, !backwards)) {
+        setCurrent(*next, true);
+        return true;
+      }
+      break;
+    }
+    case QEvent::FocusIn: {
+      // Tabbing in from the buttons enters at the first cell, backwards at
+      // the last.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::TabFocusReason) setCurrent({0, ItemKind::Price});
+      if (reason == Qt::BacktabFocusReason) setCurrent({kRowCount - 1, ItemKind::FirstSP});
+      fitEditor();
+      // Once the line edit has told that it has the focus, the reader hears
+      // the cell it stands on.
+      QMetaObject::invokeMethod(this, [this] { AnnounceCurrentCell(this); }, Qt::QueuedConnection);
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool SheetView::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const auto cell = cellAt(help->pos());
+    const QString tip = cell ? toolTip(cell->row, cell->item) : QString();
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, this, CellRect(cell->row, cell->item));
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void SheetView::forwardMouse(QMouseEvent* event) {
+  const QPointF local = editor_->mapFrom(this, event->position());
+  QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
+                        event->buttons(), event->modifiers(), event->pointingDevice());
+  // The pointer's clock: the press a double-click is timed from is the
+  // device's, which a forwarded event without a time would set to zero.
+  forwarded.setTimestamp(event->timestamp());
+  QApplication::sendEvent(editor_, &forwarded);
+  event->setAccepted(forwarded.isAccepted());
+}
+
+void SheetView::mousePressEvent(QMouseEvent* event) {
+  const auto cell = cellAt(event->position().toPoint());
+  if (!cell) {
+    event->ignore();
+    return;
+  }
+  // The editor moves under the pointer and takes the press itself: the
+  // caret lands where the click did.
+  setCurrent(*cell);
+  editor_->setFocus(Qt::MouseFocusReason);
+  forwardingMouse_ = true;
+  forwardMouse(event);
+}
+
+void SheetView::mouseMoveEvent(QMouseEvent* event) {
+  if (forwardingMouse_)
+    forwardMouse(event);
+  else
+    event->ignore();
+}
+
+void SheetView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!forwardingMouse_) {
+    event->ignore();
+    return;
+  }
+  forwardingMouse_ = false;
+  forwardMouse(event);
+}
+
+void SheetView::contextMenuEvent(QContextMenuEvent* event) {
+  const auto cell = cellAt(event->pos());
+  if (!cell) {
+    event->ignore();
+    return;
+  }
+  setCurrent(*cell);
+  editor_->setFocus(Qt::MouseFocusReason);
+  QContextMenuEvent forwarded(event->reason(), editor_->mapFrom(this, event->pos()), event->globalPos(),
+                              event->modifiers());
+  QApplication::sendEvent(editor_, &forwarded);
+}
+
+}  // namespace kr::ui

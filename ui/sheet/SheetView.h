@@ -1,0 +1,146 @@
+// The main window's grid, painted: 71 rows of a letter and four cells, in
+// three screen columns of 20 rows and a fourth of 11. One widget draws the
+// letters, the cells' frames, their texts and the price highlighting; one
+// line edit (CellEditor) stands on the current cell and does all editing.
+//
+// For the player it is a grid of entry cells:
+// - Tab and Shift+Tab run through the cells row by row (price, grazing
+//   count, debut, first SP), entering at the first or the last cell from
+//   the buttons and leaving after the last or before the first.
+// - A click puts the caret where it lands; selection, the clipboard and the
+//   context menu work in the cell under the pointer.
+// - Week cells show their text from its start, and the whole text as a tool
+//   tip.
+// - Screen readers see a table of 71 rows and four columns whose cells are
+//   entry fields named "ア 価格" that offer their text; each move of the
+//   editor tells them the cell it moved to (see SheetAccessibility.h).
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPointer>
+#include <QStaticText>
+#include <QWidget>
+#include <array>
+#include <map>
+#include <optional>
+#include <tuple>
+
+#include "sheet/ResultSheet.h"
+#include "ui/sheet/CellEditor.h"
+#include "ui/sheet/CellFrames.h"
+
+class QStyleOptionFrame;
+
+namespace kr::ui {
+
+struct CellPosition {
+  int row = 0;
+  ItemKind item = ItemKind::Price;
+  friend bool operator==(const CellPosition&, const CellPosition&) = default;
+};
+
+class SheetView : public QWidget {
+  Q_OBJECT
+ public:
+  // Fills `parent` (the window's client area), beneath its other widgets,
+  // and comes after them in the tab order. It shows `sheet`, which must
+  // outlive it, and follows it through itemChanged().
+  SheetView(QWidget* parent, const ResultSheet& sheet);
+  ~SheetView() override;
+
+  // Where things are, in the view's coordinates.
+  static QRect CellRect(int row, ItemKind item);
+  static QRect LetterArea(int row);  // the letter's column beside the row's cells
+  std::optional<CellPosition> cellAt(const QPoint& point) const;
+
+  CellEditor* editor() const { return editor_; }
+  CellPosition current() const { return current_; }
+  // Puts the editor on a cell. `selectAll` selects its text, as moving in
+  // with the keyboard does.
+  void setCurrent(CellPosition cell, bool selectAll = false);
+
+  // The sheet's text of a cell changed: the cell shows the new one. The
+  // user's own edit coming back from the sheet keeps everything (its given
+  // length included).
+  void itemChanged(int row, ItemKind item);
+  // The text a cell shows.
+  const QString& text(int row, ItemKind item) const { return at(row, item).text; }
+  // The tool tip a cell shows (week cells with text only).
+  QString toolTip(int row, ItemKind item) const;
+
+  // Highlights a price cell in `background` (nullopt: the normal colours);
+  // its digits take black or white, whichever stands out.
+  void setHighlight(int row, std::optional<QColor> background);
+  // The colours and the font a cell is painted with.
+  QPalette cellPalette(int row, ItemKind item) const;
+  QFont cellFont(ItemKind item) const;
+
+ signals:
+  // The user changed a cell's text; `bytes` is what the sheet should hold.
+  void edited(int row, ItemKind item, const Bytes& bytes, EditKind kind);
+  // The editor moved to another cell.
+  void currentChanged(CellPosition cell);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  // What a cell draws; its bytes are the sheet's.
+  struct Cell {
+    QString text;
+    std::size_t givenLength = 0;  // bytes of the text the sheet last gave
+    // The text laid out in the cell's font, made at its first paint.
+    std::optional<QStaticText> layout;
+    int lineHeight = 0;
+    int shift = 0;
+    bool overflows = false;  // wider than the cell: cut at its edge
+  };
+  static constexpr int kInnerMargin = 2;  // a line edit's, left and right of its text
+  Cell& at(int row, ItemKind item) { return cells_[Index(row, item)]; }
+  const Cell& at(int row, ItemKind item) const { return cells_[Index(row, item)]; }
+  static std::size_t Index(int row, ItemKind item) {
+    return static_cast<std::size_t>(row) * kItemCount + static_cast<std::size_t>(item);
+  }
+  // Keeps what the editor knows of its cell before it moves on.
+  void takeBackFromEditor();
+  void fitFonts();
+  // The editor's font: the fitted one once it shows text or has the focus.
+  void fitEditor();
+  const QFont& fittedFont(ItemKind item) const;
+  void paintLetters(QPainter& painter, const QRegion& dirty);
+  void forwardMouse(QMouseEvent* event);
+  void paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item);
+  void paintFrame(QPainter& painter, const QStyleOptionFrame& option);
+  void updateCell(int row, ItemKind item) { update(CellRect(row, item)); }
+  // Gives the editor a style that draws its frame from frames_, over the
+  // view's own style.
+  void styleEditor();
+
+  const ResultSheet& sheet_;
+  std::array<Cell, static_cast<std::size_t>(kRowCount) * kItemCount> cells_;
+  std::array<std::optional<QColor>, kRowCount> highlights_{};
+  mutable std::optional<std::pair<QColor, QPalette>> highlightPalette_;
+  const QFont* painterFont_ = nullptr;  // the cell font the painter holds now
+  mutable std::array<std::optional<QFont>, kItemCount> fonts_{};
+  std::optional<std::array<QGlyphRun, kRowCount>> letters_;
+  // The cells' frames, which the editor draws too, through its style.
+  CellFrames frames_;
+  QPointer<CellEditorStyle> editorStyle_;
+  // Each column's room for the text inside a cell, from the cell's top left.
+  std::array<std::optional<QRect>, kItemCount> contents_{};
+  CellEditor* editor_ = nullptr;
+  CellPosition current_;
+  bool forwardingMouse_ = false;
+};
+
+}  // namespace kr::ui

@@ -1,0 +1,540 @@
+#include "ui/window/MainWindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QUrl>
+#include <utility>
+
+#include "base/Error.h"
+#include "files/ResultFormat.h"
+#include "settings/RecentFilesStore.h"
+#include "settings/SettingsStore.h"
+#include "sheet/Statistics.h"
+#include "ui/look/ColorValues.h"
+#include "ui/platform/Cp932.h"
+#include "ui/look/DialogLook.h"
+#include "ui/prompts/ErrorBox.h"
+#include "ui/window/GuidedEntry.h"
+#include "ui/dialogs/HelpWindow.h"
+#include "ui/dialogs/OptionDialog.h"
+#include "ui/prompts/Prompts.h"
+#include "ui/platform/SystemDocumentFiles.h"
+#include "ui/prompts/QtFileDialogs.h"
+#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/sheet/SheetHistory.h"
+#include "ui/sheet/SheetView.h"
+#include "ui/dialogs/SubDialog.h"
+#include "ui/dialogs/VersionDialog.h"
+
+namespace kr::ui {
+
+namespace {
+
+// The averages' labels keep their right edge here as their text changes.
+constexpr int kAverageRightEdge = 542;
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int top) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QLatin1String(name));
+  button->setGeometry(437, top, 153, 25);
+  button->setAutoDefault(false);
+  return button;
+}
+
+// Sets a label's text, keeping its right edge where it was. The text is the
+// value a screen reader gives with the label's name.
+void SetRightAligned(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->setAccessibleDescription(text);
+  const QSize size = label->sizeHint();
+  const int width = std::max(4, size.width());
+  label->setGeometry(kAverageRightEdge - width, label->y(), width, size.height());
+}
+
+// The document a drag brings: the first local file (not a folder) of its
+// URL list, as a file manager offers it. Only a copy is taken: a file
+// manager must never move or delete the file on Kanaroll's account.
+std::optional<QString> DraggedDocument(const QDropEvent& event) {
+  if (!(event.possibleActions() & Qt::CopyAction)) return std::nullopt;
+  for (const QUrl& url : event.mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty() && !QFileInfo(path).isDir()) return path;
+  }
+  return std::nullopt;
+}
+
+// A window title shows "[*]" as the modification mark; "[*][*]" is a literal.
+QString TitleText(QString text) {
+  text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  return text;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      preferences_(preferences) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QString::fromUtf8(kPlainCaption.data(), static_cast<qsizetype>(kPlainCaption.size())));
+  setFont(KanarollFont());
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+
+  connect(&document_.history(), &SheetHistory::replayed, this, &MainWindow::onReplayed);
+  buildMenus();
+  // The static controls come first in the tab order, then the grid row by row.
+  buildStaticControls(client);
+  buildSheet(client);
+  KeepFixedSize(this);
+  setAcceptDrops(true);
+
+  dialogs_ = std::make_unique<QtFileDialogs>(this);
+  files_ = std::make_unique<SystemDocumentFiles>();
+  makeFileCommands();
+
+  connect(&document_, &Document::itemChanged, this, &MainWindow::onSheetChanged);
+  cmbClip_->setFocus();
+}
+
+// The cells show the document: they go before it.
+MainWindow::~MainWindow() { delete sheetView_; }
+
+void MainWindow::buildStaticControls(QWidget* client) {
+  bevel1_ = new QFrame(client);
+  bevel1_->setObjectName(QStringLiteral("Bevel1"));
+  bevel1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  bevel1_->setGeometry(437, 248, 153, 97);
+
+  label1_ = MakeLabel(client, "Label1", QStringLiteral("平均価格"), 445, 256);
+  lblPrice_ = MakeLabel(client, "lblPrice", QString(), 538, 272);
+  lblPrice_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblPrice_->setAccessibleName(label1_->text());
+  SetRightAligned(lblPrice_, QString());
+  label2_ = MakeLabel(client, "Label2", QStringLiteral("平均放牧耐え回数"), 445, 296);
+  lblSt_ = MakeLabel(client, "lblSt", QString(), 538, 320);
+  lblSt_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblSt_->setAccessibleName(label2_->text());
+  SetRightAligned(lblSt_, QString());
+
+  cmbClip_ = MakeButton(client, "cmbClip", QStringLiteral("クリップボードに結果をコピー"), 352);
+  button1_ = MakeButton(client, "Button1", QStringLiteral("共通部分入力・表示"), 376);
+  btnMacro_ = MakeButton(client, "btnMacro", QStringLiteral("マクロ互換モード"), 400);
+  // A wider font than the one asked for (a system's stand-in) would cut the
+  // longest caption.
+  for (QPushButton* button : {cmbClip_, button1_, btnMacro_}) FitTextToWidth(button);
+  connect(cmbClip_, &QPushButton::clicked, this, &MainWindow::cmbClipClick);
+  connect(button1_, &QPushButton::clicked, this, &MainWindow::btnNacro);
+  connect(btnMacro_, &QPushButton::clicked, this, &MainWindow::btnMacroClick);
+}
+
+void MainWindow::buildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+
+  auto addMenu = [&](const char* name, const QString& title) {
+    QMenu* menu = bar->addMenu(title);
+    menu->setObjectName(QLatin1String(name));
+    menu->menuAction()->setObjectName(QLatin1String(name));
+    return menu;
+  };
+  auto addEntry = [&](QMenu* menu, const char* name, const QString& text, const QKeySequence& key,
+                      void (MainWindow::*slot)(), bool enabled = true) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(key);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+  auto addSeparator = [&](QMenu* menu, const char* name) {
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(QLatin1String(name));
+    return separator;
+  };
+
+  file1_ = addMenu("File1", QStringLiteral("ファイル(&F)"));
+  addEntry(file1_, "Open1", QStringLiteral("開く(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+           &MainWindow::Open1Click);
+  addEntry(file1_, "Save1", QStringLiteral("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S),
+           &MainWindow::Save1Click);
+  addEntry(file1_, "SaveAs1", QStringLiteral("名前を付けて保存(&A)..."), QKeySequence(),
+           &MainWindow::SaveAs1Click);
+  n1_ = addSeparator(file1_, "N1");
+  n4_ = addSeparator(file1_, "N4");
+  addEntry(file1_, "Exit1", QStringLiteral("終了(&X)"), QKeySequence(), &MainWindow::Exit1Click);
+
+  QMenu* edit = addMenu("mnuEdit", QStringLiteral("編集(&E)"));
+  QAction* undo = addEntry(edit, "mnuUndo", QStringLiteral("元に戻す(&U)"), QKeySequence::Undo,
+                           &MainWindow::undoClick, false);
+  QAction* redo = addEntry(edit, "mnuRedo", QStringLiteral("やり直し(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+                           &MainWindow::redoClick, false);
+  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  connect(&document_.history().stack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+  connect(&document_.history().stack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+  addSeparator(edit, "N6");
+  addEntry(edit, "mnuKekkacopy", QStringLiteral("クリップボードに結果をコピー(&C)"),
+           QKeySequence(Qt::Key_F7), &MainWindow::cmbClipClick);
+  addSeparator(edit, "N3");
+  addEntry(edit, "N2", QStringLiteral("共通部分入力・表示(&K)..."), QKeySequence(Qt::Key_F3),
+           &MainWindow::btnNacro);
+  addEntry(edit, "N5", QStringLiteral("マクロ互換モード(&M)..."), QKeySequence(Qt::Key_F9),
+           &MainWindow::btnMacroClick);
+
+  QMenu* options = addMenu("O1", QStringLiteral("設定(&O)"));
+  addEntry(options, "E1", QStringLiteral("環境設定(&E)"), QKeySequence(Qt::CTRL | Qt::Key_E),
+           &MainWindow::E1Click);
+
+  QMenu* help = addMenu("Help1", QStringLiteral("ヘルプ(&H)"));
+  addEntry(help, "Contents1", QStringLiteral("目次(&C)"), QKeySequence(Qt::Key_F1),
+           &MainWindow::Contents1Click);
+  addEntry(help, "About1", QStringLiteral("バージョン情報(&A)..."), QKeySequence(),
+           &MainWindow::About1Click);
+}
+
+void MainWindow::buildSheet(QWidget* client) {
+  sheetView_ = new SheetView(client, document_.sheet());
+  connect(sheetView_, &SheetView::edited, &document_.history(), &SheetHistory::edit);
+  connect(sheetView_, &SheetView::currentChanged, &document_.history(), &SheetHistory::endTypingRun);
+  sheetView_->editor()->setHistoryActions(menuAction(QStringLiteral("mnuUndo")),
+                                          menuAction(QStringLiteral("mnuRedo")));
+}
+
+void MainWindow::makeFileCommands() {
+  std::string openFileName;
+  if (commands_) openFileName = commands_->OpenFileName();
+  DocumentView& view = *this;
+  commands_ = std::make_unique<FileCommands>(document_.sheet(), *dialogs_, *files_, view);
+  commands_->SetOpenFileName(std::move(openFileName));
+}
+
+void MainWindow::keepRecoveryCopies(const QString& folder) {
+  document_.keepRecoveryCopies(this, folder, [this](const std::string& path, std::string_view document) {
+    return commands_->Restore(path, document);
+  });
+}
+
+void MainWindow::setDocumentFiles(std::unique_ptr<DocumentFiles> files) {
+  files_ = std::move(files);
+  makeFileCommands();
+}
+
+QAction* MainWindow::menuAction(const QString& name) const {
+  return menuBar()->findChild<QAction*>(name);
+}
+
+// --- start and end -----------------------------------------------------------
+
+void MainWindow::FormCreate(const std::optional<std::string>& document) {
+  helpFile_ = HelpFileOfThisProgram();
+  // The grid was built with the window; no change event fired meanwhile.
+  const bool read = RunCommand(this, [&] {
+    // One look at the stored preferences, and at most one write (the keys a
+    // first start creates).
+    PreferenceReading reading(preferences_);
+    PreferenceStore store(preferences_);
+    LoadRecentFiles(store, recentFiles_);
+    rebuildRecentMenu();
+    LoadSettings(store, settings_);
+  });
+  // A damaged preference file was moved aside, or the file or its folder
+  // cannot be used: say so once.
+  const std::string notice = preferences_.TakeNotice();
+  if (!notice.empty()) Prompts::error(this, QString::fromStdString(ErrorBoxText(notice)));
+  // Typed values left by a window that ended without saving come first, even
+  // when the preferences could not be read.
+  if (RecoveryKeeper* recovery = recoveryKeeper()) recovery->offerOrphanedCopies();
+  if (!read) {
+    rebuildRecentMenu();  // the entries read before the error
+    return;
+  }
+  if (!document) return;
+  // The restored sheet is modified: the open will ask about it.
+  if (sheet().Modified())
+    documentAfterShowing_ = document;
+  else
+    openWithoutDialog(*document);
+}
+
+void MainWindow::FormDestroy() {
+  HelpWindow::Quit();
+  storeRecentFiles();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  if (!centred_) {
+    centred_ = true;
+    CenterOnScreen(this);
+  }
+  // Once the window is on the screen, from the event loop.
+  if (documentAfterShowing_)
+    QTimer::singleShot(0, this, [this] {
+      if (const auto document = std::exchange(documentAfterShowing_, std::nullopt))
+        openWithoutDialog(*document);
+    });
+  QMainWindow::showEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  bool mayClose = approvedAt_ == document_.changes();
+  if (!mayClose) RunCommand(this, [&] { mayClose = commands_->CloseQuery(); });
+  if (mayClose) {
+    // Whatever the answer was, the player has decided about the changes.
+    if (RecoveryKeeper* recovery = recoveryKeeper()) recovery->discard();
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool MainWindow::approveSessionEnd() {
+  bool mayEnd = false;
+  RunCommand(this, [&] { mayEnd = commands_->CloseQuery(); });
+  // A session end that another program then cancels leaves the window
+  // running: any change after this answer makes the next close ask again.
+  if (mayEnd)
+    approvedAt_ = document_.changes();
+  else
+    approvedAt_.reset();
+  return mayEnd;
+}
+
+// --- the sheet and the live statistics ---------------------------------------
+
+void MainWindow::onSheetChanged(int row, ItemKind item) {
+  sheetView_->itemChanged(row, item);
+  switch (item) {
+    case ItemKind::Price:
+      Edit1Change();
+      break;
+    case ItemKind::ST:
+      Edit72Change();
+      break;
+    case ItemKind::Debut:
+    case ItemKind::FirstSP:
+      break;  // no statistics; the history marks the document modified
+  }
+}
+
+void MainWindow::Edit1Change() {
+  const auto result = RecalculatePrice(document_.sheet(), settings_);
+  if (!result) return;
+  SetRightAligned(lblPrice_, QString::fromStdString(result->averageText));
+  if (result->highlight) paintPriceCells(*result->highlight);
+}
+
+void MainWindow::Edit72Change() {
+  const std::string separator = QLocale::system().decimalPoint().toStdString();
+  const auto text = RecalculateSt(document_.sheet(), separator);
+  if (!text) return;
+  SetRightAligned(lblSt_, QString::fromStdString(*text));
+}
+
+void MainWindow::paintPriceCells(const std::array<bool, kRowCount>& highlighted) {
+  const QColor color = QColor::fromRgb(ToQColor(settings_.Color, palette()).rgb());
+  for (int row = 0; row < kRowCount; ++row)
+    sheetView_->setHighlight(row, highlighted[static_cast<std::size_t>(row)] ? std::optional(color) : std::nullopt);
+}
+
+void MainWindow::undoClick() { document_.history().undo(); }
+
+void MainWindow::redoClick() { document_.history().redo(); }
+
+void MainWindow::onReplayed(int row, ItemKind item) {
+  // The cell that changed comes into view under the caret.
+  if (row >= 0 && sheetView_->editor()->hasFocus()) sheetView_->setCurrent({row, item});
+}
+
+void MainWindow::applySettings(const Settings& settings) {
+  settings_ = settings;
+  Edit1Change();
+  if (!settings_.ExecuteHighlight) paintPriceCells({});
+}
+
+void MainWindow::RecalculateAfterOpen() {
+  Edit1Change();
+  Edit72Change();
+}
+
+void MainWindow::DocumentReplaced() { document_.replaced(); }
+
+void MainWindow::DocumentMatchesFile() { document_.markSaved(); }
+
+// --- file commands -----------------------------------------------------------
+
+void MainWindow::SetCaption(const std::string& caption) {
+  setWindowTitle(TitleText(ToQtPath(caption)));
+}
+
+void MainWindow::Open1Click() {
+  RunCommand(this, [&] { commands_->Open(Sender::Control); });
+}
+
+void MainWindow::Save() { commands_->Save(); }
+
+void MainWindow::Save1Click() {
+  RunCommand(this, [&] { commands_->Save(); });
+}
+
+void MainWindow::SaveAs1Click() {
+  RunCommand(this, [&] { commands_->SaveAs(); });
+}
+
+void MainWindow::Exit1Click() { close(); }
+
+// --- recent files ------------------------------------------------------------
+
+void MainWindow::AddRecentFile(const std::string& path) {
+  recentFiles_.Add(path);
+  rebuildRecentMenu();
+  storeRecentFiles();
+}
+
+void MainWindow::storeRecentFiles() {
+  // The start said already that nothing can be stored this run. A failure
+  // here is shown but does not undo the open or save that came before.
+  if (preferences_.KeepsNoChanges()) return;
+  RunCommand(this, [&] {
+    PreferenceStore store(preferences_);
+    StoreRecentFiles(store, recentFiles_);
+  });
+}
+
+void MainWindow::rebuildRecentMenu() {
+  for (QAction* action : recentFileActions()) {
+    file1_->removeAction(action);
+    delete action;
+  }
+  for (const std::string& entry : recentFiles_.Entries()) {
+    // The caption shows the path as it is; an "&" in it is no access letter.
+    QString caption = ToQtPath(entry);
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    auto* action = new QAction(caption, file1_);
+    action->setData(QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
+    connect(action, &QAction::triggered, this, &MainWindow::RecentFileClick);
+    file1_->insertAction(n4_, action);
+  }
+}
+
+QList<QAction*> MainWindow::recentFileActions() const {
+  const QList<QAction*> all = file1_->actions();
+  const auto first = all.indexOf(n1_) + 1;
+  const auto last = all.indexOf(n4_);
+  return all.mid(first, last - first);
+}
+
+void MainWindow::RecentFileClick() {
+  auto* action = qobject_cast<QAction*>(sender());
+  if (!action) return;
+  openWithoutDialog(action->data().toByteArray().toStdString());
+}
+
+void MainWindow::openWithoutDialog(const std::string& path) {
+  RunCommand(this, [&] {
+    commands_->SetOpenFileName(path);
+    commands_->Open(Sender::MainWindow);
+  });
+}
+
+// --- dropping a file -----------------------------------------------------------
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DraggedDocument(*event)) {
+    event->ignore();  // no drop cursor
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::optional<QString> path = DraggedDocument(*event);
+  if (!path) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  // The open (its question, its messages) runs once the drop is over, so the
+  // file manager is not kept waiting for the answers.
+  QMetaObject::invokeMethod(
+      this, [this, file = FromQtPath(*path)] { openWithoutDialog(file); }, Qt::QueuedConnection);
+}
+
+// --- copy --------------------------------------------------------------------
+
+void MainWindow::cmbClipClick() {
+  const Bytes text = ResultText(document_.sheet());
+  auto* data = new QMimeData;
+  data->setText(FromCp932(text));
+  data->setData(QLatin1String(kShiftJisMimeType),
+                QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+// --- the dialogs ---------------------------------------------------------------
+
+void MainWindow::createCommonPartDialog() {
+  if (frmSub_) return;
+  frmSub_ = new SubDialog(document_, this);
+}
+
+void MainWindow::btnNacro() {
+  createCommonPartDialog();
+  frmSub_->btnNacro();
+}
+
+void MainWindow::btnMacroClick() {
+  // The automatic save lets a failure escape, so that it ends the walk.
+  RunMacroMode(GuidedEntry{this, document_.sheet(), settings_, [this] { Save(); },
+                           [this](int row, ItemKind item) {
+                             sheetView_->setCurrent({row, item});
+                             sheetView_->editor()->setFocus(Qt::OtherFocusReason);
+                           }});
+}
+
+void MainWindow::E1Click() {
+  OptionDialog::E1Click(
+      this, settings_,
+      [this](const Settings& chosen) {
+        PreferenceStore store(preferences_);
+        SaveSettings(store, chosen);
+      },
+      [this] { Edit1Change(); }, [this] { paintPriceCells({}); });
+}
+
+void MainWindow::Contents1Click() { HelpWindow::ShowContents(this, helpFile_); }
+
+void MainWindow::About1Click() { VersionDialog::About1Click(this); }
+
+}  // namespace kr::ui
