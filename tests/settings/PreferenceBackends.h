@@ -17,16 +17,6 @@
 #include "settings/Names.h"
 #include "settings/PreferenceStore.h"
 
-#ifdef _WIN32
-#include <process.h>
-
-#include "settings/RegistryPreferences.h"
-#else
-#include <unistd.h>
-
-#include "settings/FilePreferences.h"
-#endif
-
 namespace kr::test {
 
 struct MemoryBackend {
@@ -36,13 +26,7 @@ struct MemoryBackend {
 // A folder of its own below the system's temporary folder, removed afterwards.
 class TempFolder {
  public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("kanaroll-test-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
+  TempFolder();
   ~TempFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
@@ -52,52 +36,32 @@ class TempFolder {
   std::string Path() const { return path_.string(); }
 
  private:
-  static long ProcessId() {
-#ifdef _WIN32
-    return _getpid();
-#else
-    return ::getpid();
-#endif
-  }
   std::filesystem::path path_;
 };
 
-#ifndef _WIN32
-struct FileBackend {
-  TempFolder folder;
-  FilePreferences backend{folder.Path() + "/kanaroll/preferences.reg"};
-};
-#endif
+}  // namespace kr::test
 
-#ifdef _WIN32
-// A throw-away key below HKEY_CURRENT_USER stands for the hive's root.
-struct RegistryBackend {
-  RegistryBackend() { RegistryPreferences::DeleteTree(base); }
-  ~RegistryBackend() { RegistryPreferences::DeleteTree(base); }
-  static std::string NewBase() {
-    static std::atomic<int> counter{0};
-    return "Software\\KanarollTests\\" + std::to_string(_getpid()) + "-" + std::to_string(counter++);
-  }
-  std::string base = NewBase();
-  RegistryPreferences backend{base};
-};
-#endif
+// The system's own store: NativeBackend, kNativeBackendName and ProcessId(),
+// from NativeBackendPosix.h or NativeBackendWin.h, chosen by the build.
+#include KANAROLL_NATIVE_BACKEND
 
-#ifdef _WIN32
-using AllBackends = ::testing::Types<MemoryBackend, RegistryBackend>;
-#else
-using AllBackends = ::testing::Types<MemoryBackend, FileBackend>;
-#endif
+namespace kr::test {
+
+inline TempFolder::TempFolder() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("kanaroll-test-" + std::to_string(ProcessId()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+using AllBackends = ::testing::Types<MemoryBackend, NativeBackend>;
 
 struct BackendNames {
   template <typename T>
   static std::string GetName(int) {
     if (std::is_same_v<T, MemoryBackend>) return "Memory";
-#ifdef _WIN32
-    return "Registry";
-#else
-    return "File";
-#endif
+    return kNativeBackendName;
   }
 };
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "platform/PathRules.h"
 #include "ui/app/Program.h"
 #include "ui/platform/SystemDocumentFiles.h"
 
@@ -34,11 +35,10 @@ class DocumentArgumentTest : public ::testing::Test {
 };
 
 TEST_F(DocumentArgumentTest, ARelativeNameIsMadeAbsoluteAgainstTheWorkingFolder) {
-#ifdef _WIN32
   // Windows hands the program its command line as UTF-16, not as argv bytes;
   // the smoke test of the real program opens a relative Japanese name.
-  GTEST_SKIP() << "argv is not where Windows paths come from";
-#endif
+  if (kNativePathStyle == PathStyle::Windows)
+    GTEST_SKIP() << "argv is not where Windows paths come from";
   ASSERT_FALSE(here.empty());
   EXPECT_EQ(Document({}), std::nullopt);
   EXPECT_EQ(Document({"rel.kr"}), here + "/rel.kr");

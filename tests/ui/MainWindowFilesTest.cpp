@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include "platform/PathRules.h"
 #include "settings/PreferenceStore.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/platform/Cp932.h"
@@ -371,9 +372,8 @@ TEST_F(MainWindowFilesTest, AFailedSettingsReadSkipsTheRestOfTheStartButTheWindo
 }
 
 TEST_F(MainWindowFilesTest, CaptionShowsAWindowTitleMarkLiterally) {
-#ifdef _WIN32
-  GTEST_SKIP() << "'*' cannot be part of a Windows file name";
-#endif
+  if (kNativePathStyle == PathStyle::Windows)
+    GTEST_SKIP() << "'*' cannot be part of a Windows file name";
   Start();
   const std::string path = WriteFile(QStringLiteral("a[*].kr"), Document({"1"}));
   Prompts::setNextFileName(QString::fromStdString(path));

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "files/RecoveryCopy.h"
+#include "platform/PathRules.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/platform/ProcessLock.h"
 #include "ui/recovery/RecoveryKeeper.h"
@@ -117,8 +118,9 @@ TEST_F(RecoveryKeeperTest, TheCommonPartAndGuidedAnswersAreKeptToo) {
   EXPECT_EQ(OwnCopy()->documentPath, "");
 }
 
-#ifndef _WIN32
 TEST_F(RecoveryKeeperTest, OnlyTheUserCanReadTheCopies) {
+  if (kNativePathStyle == PathStyle::Windows)
+    GTEST_SKIP() << "Windows files have access lists, not permission bits";
   Start();
   TypeText(Cell(0, ItemKind::Price), QStringLiteral("1"));
   ASSERT_TRUE(WaitForCopies(1));
@@ -127,7 +129,6 @@ TEST_F(RecoveryKeeperTest, OnlyTheUserCanReadTheCopies) {
   EXPECT_EQ(QFile::permissions(Keeper().copyPath()), kRw);
   EXPECT_EQ(QFile::permissions(folder), kRw | QFileDevice::ExeOwner | QFileDevice::ExeUser);
 }
-#endif
 
 // Every way the sheet stops being modified takes the copy away; a cancelled
 // close keeps it.
