@@ -78,17 +78,10 @@ junit_counts() {
 # does not show counts as one failure.
 run_ctest() {
   local dir=$1; shift
-  local junit rc
+  local junit rc passed failed skipped
   junit=$(mktemp)
   (cd "$dir" && ctest --output-on-failure --output-junit "$junit" -j "$jobs" "$@")
   rc=$?
-  count_ctest "$dir" "$junit" "$rc"
-}
-
-# Adds the counts of a finished ctest run (build folder, JUnit report, exit
-# status) to the totals, as run_ctest describes, and removes the report.
-count_ctest() {
-  local dir=$1 junit=$2 rc=$3 passed failed skipped
   if ! grep -q '<testsuite' "$junit"; then
     fail "ctest in $dir did not finish"
     rm -f "$junit"
@@ -141,41 +134,11 @@ stage_time package "$start"
 
 echo "== fuzz targets (short runs) =="
 start=$(date +%s)
-fuzz_built=false
 if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DKANAROLL_FUZZ=ON -DKANAROLL_GUI=OFF -DKANAROLL_TESTS=OFF; then
-  fuzz_built=true
-fi
-stage_time "fuzz build" "$start"
-
-# Each fuzz target runs for a fixed time. The Windows tests run one at a
-# time and leave a core to spare, so the fuzz runs go beside them; without
-# the Windows tests, they run here.
-fuzz_pid=
-fuzz_runs_beside() {
-  fuzz_start=$(date +%s)
-  fuzz_junit=$(mktemp)
-  fuzz_log=$(mktemp)
-  (cd build-fuzz && ctest --output-on-failure --output-junit "$fuzz_junit" -j 1 -L fuzz) \
-    >"$fuzz_log" 2>&1 &
-  fuzz_pid=$!
-}
-fuzz_runs_end() {
-  [ -n "$fuzz_pid" ] || return
-  wait "$fuzz_pid"
-  local rc=$?
-  fuzz_pid=
-  echo "== fuzz targets: the short runs =="
-  cat "$fuzz_log"
-  rm -f "$fuzz_log"
-  count_ctest build-fuzz "$fuzz_junit" "$rc"
-  stage_time "fuzz runs (beside the Windows tests)" "$fuzz_start"
-}
-fuzz_runs_here() {
-  start=$(date +%s)
   run_ctest build-fuzz -L fuzz
-  stage_time "fuzz runs" "$start"
-}
+fi
+stage_time fuzz "$start"
 
 if [ "${KANAROLL_SKIP_WINDOWS:-}" = 1 ]; then
   echo "== Windows program and tests under Wine: skipped (KANAROLL_SKIP_WINDOWS=1) =="
@@ -194,20 +157,15 @@ else
     if build build-win -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
         -DKANAROLL_WINDOWS_QT="$windows_qt" -DKANAROLL_GUI=ON -DKANAROLL_BENCH=ON; then
       stage_time "Windows build" "$start"
-      $fuzz_built && fuzz_runs_beside
       start=$(date +%s)
       run_ctest build-win -j 1
       stage_time "Windows tests" "$start"
-      fuzz_runs_end
     else
       stage_time "Windows build" "$start"
     fi
   else
     fail "Qt for Windows could not be built"
   fi
-fi
-if $fuzz_built && [ -z "${fuzz_start:-}" ]; then
-  fuzz_runs_here
 fi
 
 finish
