@@ -65,12 +65,14 @@ class FakeInputContextPlugin : public QPlatformInputContextPlugin {
 namespace {
 
 // The platform picks its input method when the application starts.
-const bool kFakeChosen = qputenv("QT_IM_MODULE", "kanarollfake");
+const bool kFakeChosen =
+    BeforeApplication(__FILE__, [] { qputenv("QT_IM_MODULE", "kanarollfake"); });
 
 class CompositionTest : public MainWindowTest {};
 
 TEST_F(CompositionTest, ComposedTextStaysInTheCellItWasTypedIn) {
   ASSERT_TRUE(kFakeChosen);
+  ASSERT_EQ(qgetenv("QT_IM_MODULE"), "kanarollfake");
   enum class Move { Click, Tab };
   const struct {
     const char* name;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kr::ui::test {
 
@@ -90,6 +91,24 @@ inline void EndModalWaits() {
       reportModalWaitFailure("WhenModal: the test ended while a wait for a dialog still ran");
     delete timer;
   }
+}
+
+// Work a test source needs done before the application object exists (the
+// platform picks its input method then, for one). main() runs it only when
+// the program runs that source's cases, so that one program can hold the
+// cases of several sources. Register from a namespace-scope initializer:
+// const bool kDone = BeforeApplication(__FILE__, [] { ... });
+struct ApplicationSetUp {
+  const char* file;
+  void (*run)();
+};
+inline std::vector<ApplicationSetUp>& ApplicationSetUps() {
+  static std::vector<ApplicationSetUp> setUps;
+  return setUps;
+}
+inline bool BeforeApplication(const char* file, void (*run)()) {
+  ApplicationSetUps().push_back({file, run});
+  return true;
 }
 
 }  // namespace kr::ui::test
