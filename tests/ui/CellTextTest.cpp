@@ -14,6 +14,7 @@
 #include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QToolTip>
+#include <array>
 #include <vector>
 
 #include "tests/ui/MainWindowFixture.h"
@@ -195,6 +196,34 @@ QRect DeviceFootprint(const QRect& logical, qreal dpr, const QImage& screen) {
   return QRect(topLeft, end - QPoint(1, 1)).adjusted(-1, -1, 1, 1).intersected(screen.rect());
 }
 
+// The colours a style gives the four sides of a cell's frame where the
+// frame's edges fall on whole device pixels, each at the middle of its side,
+// outermost pixel: {left, right, top, bottom}.
+std::array<QRgb, 4> FrameSides(const QWidget* view, const QWidget* editor, qreal dpr) {
+  QStyleOptionFrame frame;
+  frame.initFrom(editor);
+  frame.palette = view->palette();
+  frame.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+  frame.state |= QStyle::State_Sunken;
+  frame.lineWidth = view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, editor);
+  frame.midLineWidth = 0;
+  frame.features = QStyleOptionFrame::None;
+  // 40 by 20 is whole device pixels at every scale from 100 % to 200 % in
+  // steps of 25 %.
+  frame.rect = QRect(0, 0, 40, 20);
+  QImage image(frame.rect.size() * dpr, QImage::Format_RGB32);
+  image.setDevicePixelRatio(dpr);
+  image.fill(view->palette().color(QPalette::Window));
+  {
+    QPainter painter(&image);
+    view->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, editor);
+  }
+  const int right = image.width() - 1;
+  const int bottom = image.height() - 1;
+  return {image.pixel(0, bottom / 2), image.pixel(right, bottom / 2), image.pixel(right / 2, 0),
+          image.pixel(right / 2, bottom)};
+}
+
 // Rows whose cells start at every fraction of a device pixel the scales
 // give: both parities of the place in a screen column, in every column.
 constexpr int kRowsAtEveryPhase[] = {0, 1, 2, 19, 20, 21, 40, 43, 60, 61, 70};
@@ -224,6 +253,7 @@ TEST_F(CellTextTest, APaintedCellIsThePixelsTheEditorDrawsOnIt) {
     View()->setCurrent(aside);
     const QImage painted = OnScreen(window.get());
     const qreal dpr = window->devicePixelRatioF();
+    const std::array<QRgb, 4> sides = FrameSides(View(), Editor(), dpr);
     for (int row : kRowsAtEveryPhase) {
       for (ItemKind item : kAllItems) {
         View()->setCurrent({row, item});
@@ -234,7 +264,9 @@ TEST_F(CellTextTest, APaintedCellIsThePixelsTheEditorDrawsOnIt) {
             << styleName.toStdString() << ", dpr " << dpr << ", row " << row << ", item "
             << static_cast<int>(item) << ", device " << footprint.x() << "," << footprint.y();
         // The frame is whole: on every side, the outermost pixels the cell
-        // covers are the frame's, not the window's background.
+        // covers are the frame's, not the window's background, and in the
+        // colour the style gives that side where no edge falls part-way
+        // into a pixel (not the cell's inside, reaching to the edge).
         const QRect covered = footprint.adjusted(1, 1, -1, -1);
         const QRgb background = window->palette().color(QPalette::Window).rgb();
         const QPoint middle = covered.center();
@@ -245,10 +277,15 @@ TEST_F(CellTextTest, APaintedCellIsThePixelsTheEditorDrawsOnIt) {
                      {"right", {covered.right(), middle.y()}},
                      {"top", {middle.x(), covered.top()}},
                      {"bottom", {middle.x(), covered.bottom()}}};
-        for (const auto& edge : edges)
-          EXPECT_NE(painted.pixel(edge.at), background)
-              << edge.side << " side, " << styleName.toStdString() << ", dpr " << dpr << ", row " << row
-              << ", item " << static_cast<int>(item);
+        for (std::size_t side = 0; side < std::size(edges); ++side) {
+          const auto where = ::testing::Message() << edges[side].side << " side, " << styleName.toStdString()
+                                                  << ", dpr " << dpr << ", row " << row << ", item "
+                                                  << static_cast<int>(item);
+          EXPECT_NE(painted.pixel(edges[side].at), background) << where;
+          EXPECT_EQ(QColor(painted.pixel(edges[side].at)).name().toStdString(),
+                    QColor(sides[side]).name().toStdString())
+              << where;
+        }
       }
     }
   }

@@ -42,6 +42,11 @@ class MainWindowTest : public ::testing::Test {
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Run at a display scale set from outside (the platform's own setting),
+    // the window really has it: the test must not pass at another scale.
+    if (const QString expected = qEnvironmentVariable("KANAROLL_EXPECTED_DPR"); !expected.isEmpty()) {
+      ASSERT_NEAR(window->devicePixelRatioF(), expected.toDouble(), 0.001) << "not at the expected scale";
+    }
   }
 
   // The sheet as a player meets it: the painted grid and its one editor.

@@ -25,6 +25,17 @@ QImage FitToSize(const QImage& drawn, QSize size) {
   return fitted;
 }
 
+// The first length from `length` on, in logical pixels, that is a whole
+// number of device pixels at `dpr` (`length` itself at a scale where none
+// is near).
+int WholeDeviceLength(int length, qreal dpr) {
+  for (int candidate = length; candidate < length + 32; ++candidate) {
+    const qreal device = candidate * dpr;
+    if (qAbs(device - qRound(device)) < 1e-3) return candidate;
+  }
+  return length;
+}
+
 }  // namespace
 
 QRect CellFrames::DeviceFootprint(const QRect& logical, const QTransform& toDevice) {
@@ -58,16 +69,20 @@ void CellFrames::draw(QPainter& painter, const QStyleOptionFrame& option, const 
                 option.lineWidth};
   auto found = images_.find(key);
   if (found == images_.end()) {
-    // Drawn from a whole device pixel, on the window's background where
-    // every cell stands, then fitted to the pixels the cell covers.
-    QImage drawn(QSize(qCeil(option.rect.width() * dpr), qCeil(option.rect.height() * dpr)),
+    // Drawn at a size whose edges all fall on whole device pixels, on the
+    // window's background where every cell stands, then fitted to the
+    // pixels the cell covers. (A style drawing an edge part-way into a
+    // pixel may put the side's line outside the picture, or leave the
+    // cell's inside reaching to the edge.)
+    const QSize whole(WholeDeviceLength(option.rect.width(), dpr), WholeDeviceLength(option.rect.height(), dpr));
+    QImage drawn(QSize(qCeil(whole.width() * dpr - 1e-3), qCeil(whole.height() * dpr - 1e-3)),
                  QImage::Format_RGB32);  // opaque: copied, not blended
     drawn.setDevicePixelRatio(dpr);
     drawn.fill(window);
     {
       QPainter framePainter(&drawn);
       QStyleOptionFrame at = option;
-      at.rect.moveTopLeft(QPoint(0, 0));
+      at.rect = QRect(QPoint(0, 0), whole);
       at.styleObject = nullptr;  // a still picture: no animation of the style's
       style->drawPrimitive(QStyle::PE_PanelLineEdit, &at, &framePainter, widget);
     }

@@ -4,10 +4,12 @@
 //
 // A cell covers the device pixels a widget in its place would paint: at
 // scales such as 125 % it may start or end part-way into a pixel, and a
-// style drawing there puts its lines on either side of that pixel. The
-// frame is therefore drawn at a whole device pixel and then fitted to the
-// cell's device pixels by leaving out columns and rows in its middle, where a
-// frame is the same all along: all four sides stay whole at every scale.
+// style drawing an edge there puts its line on either side of that pixel,
+// or (the Windows theme) leaves it out. The frame is therefore drawn at a
+// size whose edges all fall on whole device pixels, a little larger than the
+// cell where needed, and then fitted to the cell's device pixels by leaving
+// out columns and rows in its middle, where a frame is the same all along:
+// all four sides stay whole at every scale.
 #pragma once
 
 #include <QImage>
