@@ -59,6 +59,9 @@ pid=$(pgrep -f 'Programs.Kanaroll.kanaroll\.exe' | head -n 1 || true)
 find_window 1 '^Kanaroll  mare\.kr$' | xargs -r xdotool key --window alt+F4 2>/dev/null || true
 [ -n "$pid" ] && wait_for 20 sh -c "! kill -0 $pid" || true
 pkill -f 'Programs.Kanaroll.kanaroll\.exe' || true
+# A program still ending holds its folder, which the uninstaller then leaves:
+# on a busy machine that takes a while.
+wait_for 30 sh -c "! pgrep -f 'Programs.Kanaroll.kanaroll\\.exe'" || fail "kanaroll.exe does not end"
 
 wine_run msiexec /x "$(winpath "$work/kanaroll.msi")" /qn || fail "msiexec /x failed"
 [ ! -e "$installed" ] || fail "$installed is left after uninstalling"
