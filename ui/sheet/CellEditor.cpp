@@ -110,11 +110,10 @@ int WidestValueWidth(const QFont& font, int length) {
   return qRound(widest) + 1;
 }
 
-// `font` at `devicePixels` on a screen of `dpr`: its own size when that is
-// the one asked for, else the nearest size the font takes.
-QFont AtDevicePixels(const QFont& font, int largestLogical, int devicePixels, qreal dpr, qreal dpi) {
+// `font` at `devicePixels` on a screen of `dpr` (of `dpi` logical dots per
+// inch): in whole pixels where that is a whole logical size, else in points.
+QFont AtDevicePixels(const QFont& font, int devicePixels, qreal dpr, qreal dpi) {
   const qreal logical = devicePixels / dpr;
-  if (qFuzzyCompare(logical, static_cast<qreal>(largestLogical))) return font;
   QFont sized = font;
   if (qFuzzyCompare(logical, std::round(logical)))
     sized.setPixelSize(qRound(logical));
@@ -194,15 +193,22 @@ QFont CellEditor::fittingFont(const QFont& font, ItemKind item, int width, qreal
                        .width() -
                    2 * kLineEditInnerMargin;
   const int largest = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-  // Sizes go down a device pixel at a time: at 150 % a font may be 16.5
-  // logical pixels tall, where whole logical pixels would skip a size.
+  // Sizes go down a device pixel at a time: at 125 % a font may be 10.4
+  // logical pixels tall, where whole logical pixels would skip that size.
+  // Widths grow about as the size does: the search starts just above the
+  // size the window's font suggests, each size tried being a font to load.
+  const int length = TypedLengthLimit(item);
+  const qreal spacing = CaretClearingSpacing(dpr);
   QFont candidate = font;
-  for (int device = qRound(largest * dpr); device >= qCeil(kSmallestFittingPixelSize * dpr); --device) {
-    candidate = AtDevicePixels(font, largest, device, dpr, logicalDpiY());
-    if (const qreal spacing = CaretClearingSpacing(dpr); spacing > 0)
-      candidate.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    if (qEnvironmentVariableIsSet("KR_DEBUG_FIT")) qWarning("fit %d dev: width %d room %d", device, WidestValueWidth(candidate, TypedLengthLimit(item)), room);
-    if (WidestValueWidth(candidate, TypedLengthLimit(item)) <= room) return candidate;
+  if (spacing > 0) candidate.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  const int largestDevice = qRound(largest * dpr);
+  const int widest = WidestValueWidth(candidate, length);
+  if (widest <= room) return candidate;
+  const int start = std::min(largestDevice - 1, largestDevice * room / widest + 1);
+  for (int device = start; device >= qCeil(kSmallestFittingPixelSize * dpr); --device) {
+    candidate = AtDevicePixels(font, device, dpr, logicalDpiY());
+    if (spacing > 0) candidate.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    if (WidestValueWidth(candidate, length) <= room) return candidate;
   }
   return candidate;  // the smallest tried: as much as can be shown
 }
