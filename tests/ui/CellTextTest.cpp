@@ -174,6 +174,60 @@ TEST_F(CellTextTest, EveryValueWithinTheByteLimitIsWhollyVisibleInEveryFontOfThe
   }
 }
 
+// The device columns in which two images of a cell differ.
+std::vector<int> ColumnsThatDiffer(const QImage& a, const QImage& b) {
+  std::vector<int> columns;
+  for (int x = 0; x < a.width(); ++x)
+    for (int y = 0; y < a.height(); ++y)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        columns.push_back(x);
+        break;
+      }
+  return columns;
+}
+
+TEST_F(CellTextTest, TheCaretAfterTheLastCharacterStandsClearOfItsInk) {
+  // The caret shows for good, not in blinks.
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);
+  Start();
+  Settings plain = window->settings();
+  plain.ExecuteHighlight = false;  // the text on the normal background
+  window->applySettings(plain);
+  const qreal dpr = window->devicePixelRatioF();
+  for (const Value& v : kWidestValues) {
+    // Cells starting at each fraction of a device pixel the scale gives.
+    for (int row : {0, 1, 19, 20, 70}) {
+      const auto where = ::testing::Message() << "dpr " << dpr << ", row " << row << ", " << v.text;
+      Sheet().SetItem(row, v.item, "");
+      const QImage empty = GrabCell(row, v.item);
+      Sheet().SetItem(row, v.item, v.text);
+      const QImage painted = GrabCell(row, v.item);
+      const std::vector<int> ink = ColumnsThatDiffer(painted, empty);
+      ASSERT_FALSE(ink.empty()) << where;
+      // The caret's columns: where the cell with the caret at its end differs
+      // from the same cell with the caret at its start, right of the text's
+      // first column.
+      Cell(row, v.item);
+      Editor()->setCursorPosition(0);
+      const QImage home = GrabCell(row, v.item);
+      Editor()->end(false);
+      const QImage end = GrabCell(row, v.item);
+      std::vector<int> caret;
+      for (int x : ColumnsThatDiffer(end, home))
+        if (x > ink.front() + 1) caret.push_back(x);
+      ASSERT_FALSE(caret.empty()) << where;
+      // A caret of one device pixel may touch the ink; a wider one keeps a
+      // column free.
+      const int wanted = qRound(dpr) > 1 ? 2 : 1;
+      EXPECT_GE(caret.front() - ink.back(), wanted) << where << ": the last ink column is " << ink.back()
+                                                    << ", the caret starts at " << caret.front();
+      window->copyButton()->setFocus();
+    }
+  }
+  QApplication::setCursorFlashTime(flashTime);
+}
+
 // The window as it stands in its backing store, in device pixels: what the
 // platform puts on the screen, each widget painted at its own place.
 QImage OnScreen(QWidget* window) {

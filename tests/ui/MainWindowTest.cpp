@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <QFontInfo>
+
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/look/DialogLook.h"
 #include "ui/dialogs/HelpWindow.h"
@@ -46,13 +48,13 @@ TEST_F(MainWindowTest, StartsEmptyWithTheCaptionAndTheFocusOnTheCopyButton) {
 
   const QFont font = window->font();
   EXPECT_EQ(font.pixelSize(), 12);
-  // A price cell takes the window's font, or a tighter or smaller variant of
-  // it where four digits would not fit otherwise (the cell-text tests measure
-  // that); never a larger one.
+  // A price cell takes the window's font, or a smaller size of it where four
+  // digits would not fit otherwise (the cell-text tests measure that); never
+  // a larger one.
   const QFont cellFont = Cell(0, ItemKind::Price)->font();
   EXPECT_EQ(cellFont.families(), font.families());
-  EXPECT_LE(cellFont.pixelSize(), 12);
-  EXPECT_GE(cellFont.pixelSize(), 9);
+  EXPECT_LE(QFontInfo(cellFont).pixelSize(), 12);
+  EXPECT_GE(QFontInfo(cellFont).pixelSize(), 9);
 }
 
 TEST_F(MainWindowTest, StaticControlsStandWhereTheyBelong) {

@@ -1,5 +1,7 @@
 #include "ui/sheet/CellEditor.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -90,17 +92,13 @@ constexpr QMargins kWeekTextMargins{1 - kLineEditInnerMargin, 0, 0, 0};
 constexpr char16_t kValueCharacters[] = u"0123456789+-/";
 constexpr int kSmallestFittingPixelSize = 7;
 
-// Whether the cursor after the last character stays clear of its ink when
-// the letters stand `closer` pixels closer: the letter spacing also moves the
-// end of the text, where the cursor stands, into the last character's right
-// side bearing.
-bool CursorClearOfInk(const QFont& font, qreal closer) {
-  if (closer <= 0) return true;
-  const QFontMetricsF metrics(font);
-  for (QChar c : QStringView(kValueCharacters))
-    if (metrics.rightBearing(c) < closer) return false;
-  return true;
-}
+// The letter spacing, in logical pixels, that keeps the caret after the last
+// character clear of its ink on a screen of `dpr`. The ink of a digit reaches
+// the end of its advance, where the caret stands. A caret of one device
+// pixel may touch it, as in most line edits; from 150 % on Qt draws the
+// caret two or more device pixels wide, which, touching a stroke, reads as
+// part of it: there the letters stand a device pixel further apart.
+qreal CaretClearingSpacing(qreal dpr) { return qRound(dpr) > 1 ? 1 / dpr : 0; }
 
 // The width QLineEdit needs to show the widest value of `length` characters
 // unscrolled: the text rounded as it rounds it, and the cursor's pixel.
@@ -110,6 +108,18 @@ int WidestValueWidth(const QFont& font, int length) {
   for (QChar c : QStringView(kValueCharacters))
     widest = std::max(widest, metrics.horizontalAdvance(QString(length, c)));
   return qRound(widest) + 1;
+}
+
+// `font` at `devicePixels` on a screen of `dpr` (of `dpi` logical dots per
+// inch): in whole pixels where that is a whole logical size, else in points.
+QFont AtDevicePixels(const QFont& font, int devicePixels, qreal dpr, qreal dpi) {
+  const qreal logical = devicePixels / dpr;
+  QFont sized = font;
+  if (qFuzzyCompare(logical, std::round(logical)))
+    sized.setPixelSize(qRound(logical));
+  else
+    sized.setPointSizeF(logical * 72 / dpi);
+  return sized;
 }
 
 bool IsEditingShortcut(QKeyEvent* event) {
@@ -172,7 +182,7 @@ void CellEditor::showTextFromStart(const QString& text) {
   setCursorPosition(0);
 }
 
-QFont CellEditor::fittingFont(const QFont& font, ItemKind item, int width) const {
+QFont CellEditor::fittingFont(const QFont& font, ItemKind item, int width, qreal dpr) const {
   if (!IsNumberItem(item)) return font;
   // The room the text is laid out in, as QLineEdit::paintEvent works it out.
   QStyleOptionFrame option;
@@ -183,14 +193,22 @@ QFont CellEditor::fittingFont(const QFont& font, ItemKind item, int width) const
                        .width() -
                    2 * kLineEditInnerMargin;
   const int largest = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  // Sizes go down a device pixel at a time: at 125 % a font may be 10.4
+  // logical pixels tall, where whole logical pixels would skip that size.
+  // Widths grow about as the size does: the search starts just above the
+  // size the window's font suggests, each size tried being a font to load.
+  const int length = TypedLengthLimit(item);
+  const qreal spacing = CaretClearingSpacing(dpr);
   QFont candidate = font;
-  for (int size = largest; size >= kSmallestFittingPixelSize; --size) {
-    candidate.setPixelSize(size);
-    for (qreal closer : {0.0, 0.5, 1.0}) {
-      candidate.setLetterSpacing(QFont::AbsoluteSpacing, -closer);
-      if (WidestValueWidth(candidate, TypedLengthLimit(item)) <= room && CursorClearOfInk(candidate, closer))
-        return size == largest && closer == 0 ? font : candidate;
-    }
+  if (spacing > 0) candidate.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  const int largestDevice = qRound(largest * dpr);
+  const int widest = WidestValueWidth(candidate, length);
+  if (widest <= room) return candidate;
+  const int start = std::min(largestDevice - 1, largestDevice * room / widest + 1);
+  for (int device = start; device >= qCeil(kSmallestFittingPixelSize * dpr); --device) {
+    candidate = AtDevicePixels(font, device, dpr, logicalDpiY());
+    if (spacing > 0) candidate.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    if (WidestValueWidth(candidate, length) <= room) return candidate;
   }
   return candidate;  // the smallest tried: as much as can be shown
 }

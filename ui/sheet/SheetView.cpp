@@ -189,17 +189,23 @@ const QFont& SheetView::fittedFont(ItemKind item) const {
   // Fitting tries several sizes, each a font of its own to load: it waits
   // until a cell of the column shows something.
   auto& fitted = fonts_[static_cast<std::size_t>(item)];
-  if (!fitted) fitted = editor_->fittingFont(font(), item, kCellPlaces[static_cast<std::size_t>(item)].width);
+  if (!fitted)
+    fitted = editor_->fittingFont(font(), item, kCellPlaces[static_cast<std::size_t>(item)].width, fittedScale_);
   return *fitted;
 }
 
 void SheetView::fitFonts() {
+  forgetFits();
+  update();
+}
+
+void SheetView::forgetFits() {
+  fittedScale_ = devicePixelRatioF();
   fonts_.fill(std::nullopt);
   for (Cell& cell : cells_) cell.layout.reset();
   contents_.fill(std::nullopt);
   letters_.reset();
   fitEditor();
-  update();
 }
 
 void SheetView::fitEditor() {
@@ -264,6 +270,9 @@ void SheetView::changeEvent(QEvent* event) {
 // --- painting ------------------------------------------------------------------
 
 void SheetView::paintEvent(QPaintEvent* event) {
+  // The fonts fit the cells at the screen's scale: a window moved to a
+  // screen of another scale fits them anew.
+  if (devicePixelRatioF() != fittedScale_) forgetFits();
   QPainter painter(this);
   // Only what changed: a keystroke that recolours prices repaints those
   // cells, not the rectangle around them.

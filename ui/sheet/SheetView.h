@@ -113,7 +113,10 @@ class SheetView : public QWidget {
   }
   // Keeps what the editor knows of its cell before it moves on.
   void takeBackFromEditor();
+  // Fits the cells' fonts anew, at the screen's scale, and repaints.
   void fitFonts();
+  // Fits them anew when next asked for, without repainting.
+  void forgetFits();
   // The editor's font: the fitted one once it shows text or has the focus.
   void fitEditor();
   const QFont& fittedFont(ItemKind item) const;
@@ -132,6 +135,7 @@ class SheetView : public QWidget {
   mutable std::optional<std::pair<QColor, QPalette>> highlightPalette_;
   const QFont* painterFont_ = nullptr;  // the cell font the painter holds now
   mutable std::array<std::optional<QFont>, kItemCount> fonts_{};
+  qreal fittedScale_ = 1;  // the device pixel ratio fonts_ fit
   std::optional<std::array<QGlyphRun, kRowCount>> letters_;
   // The cells' frames, which the editor draws too, through its style.
   CellFrames frames_;
