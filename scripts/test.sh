@@ -158,7 +158,7 @@ else
         -DKANAROLL_WINDOWS_QT="$windows_qt" -DKANAROLL_GUI=ON -DKANAROLL_BENCH=ON; then
       stage_time "Windows build" "$start"
       start=$(date +%s)
-      run_ctest build-win -j 1
+      run_ctest build-win
       stage_time "Windows tests" "$start"
     else
       stage_time "Windows build" "$start"
