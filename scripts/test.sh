@@ -2,7 +2,8 @@
 # Builds Kanaroll and runs every test: the unit and widget tests (headless),
 # the install check, the Debian package (built, checked and, in CI as root,
 # installed and removed), a short run of each fuzz target, and the Windows
-# program with its tests cross-built with MinGW-w64 and run under Wine.
+# program with its tests cross-built with MinGW-w64 and run under Wine (the
+# fuzz runs go in the background beside the Windows tests).
 #
 # KANAROLL_SKIP_WINDOWS=1 leaves out the Windows stage (for a quick run at
 # your desk; CI always runs it).
@@ -35,11 +36,12 @@ finish() {
   exit 1
 }
 
-# Records how long a stage took since `start` (seconds since the epoch).
+# Records how long a stage took since `start` (seconds since the epoch), or
+# `seconds` long when given; `note` follows the time.
 stage_time() {
-  local name=$1 start=$2 took
-  took=$(($(date +%s) - start))
-  stage_times+=("$name $((took / 60))m$(printf '%02d' $((took % 60)))s")
+  local name=$1 start=$2 took=${3:-} note=${4:-}
+  [ -n "$took" ] || took=$(($(date +%s) - start))
+  stage_times+=("$name $((took / 60))m$(printf '%02d' $((took % 60)))s${note:+ $note}")
 }
 
 scripts/deps.sh test || { fail "the packages the tests need could not be installed"; finish; }
@@ -72,16 +74,22 @@ junit_counts() {
   ' "$1"
 }
 
-# Runs ctest in a build folder and adds its counts, read from CTest's JUnit
-# report, to the totals. A run that leaves no report with tests in it (ctest
-# itself failed, or found no tests) or exits with an error that the report
-# does not show counts as one failure.
+# Runs ctest in a build folder and adds its counts to the totals.
 run_ctest() {
   local dir=$1; shift
-  local junit rc passed failed skipped
+  local junit
   junit=$(mktemp)
   (cd "$dir" && ctest --output-on-failure --output-junit "$junit" -j "$jobs" "$@")
-  rc=$?
+  count_ctest "$dir" "$junit" $?
+}
+
+# Adds the counts of a finished ctest run in `dir`, read from its JUnit
+# report `junit` (removed here), to the totals; `rc` is ctest's exit status.
+# A run that leaves no report with tests in it (ctest itself failed, or found
+# no tests) or exits with an error that the report does not show counts as
+# one failure.
+count_ctest() {
+  local dir=$1 junit=$2 rc=$3 passed failed skipped
   if ! grep -q '<testsuite' "$junit"; then
     fail "ctest in $dir did not finish"
     rm -f "$junit"
@@ -132,13 +140,73 @@ else
 fi
 stage_time package "$start"
 
-echo "== fuzz targets (short runs) =="
+# The fuzz targets are built here; their short runs take a fixed time each
+# and need nothing else, so they go in the background beside the Windows
+# tests, at a lower priority so that the checks driving real windows keep
+# their pace. Their output follows the Windows stage.
+echo "== fuzz targets: build =="
 start=$(date +%s)
+fuzz_built=false
 if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DKANAROLL_FUZZ=ON -DKANAROLL_GUI=OFF -DKANAROLL_TESTS=OFF; then
-  run_ctest build-fuzz -L fuzz
+  fuzz_built=true
 fi
-stage_time fuzz "$start"
+fuzz_build_took=$(($(date +%s) - start))
+fuzz_pid=
+fuzz_beside=
+trap '[ -z "$fuzz_pid" ] || kill "$fuzz_pid" 2>/dev/null' EXIT
+
+# Starts the fuzz runs in the background, once; their fuzzers' final figures
+# are kept in the report for fuzz_figures.
+start_fuzz_runs() {
+  $fuzz_built && [ -z "$fuzz_pid" ] || return 0
+  if ! { fuzz_log=$(mktemp) && fuzz_junit=$(mktemp); }; then
+    fuzz_built=false
+    fail "the fuzz runs could not be started"
+    return
+  fi
+  fuzz_began=$(date +%s)
+  (cd build-fuzz && exec nice -n 10 ctest --output-on-failure --output-junit "$fuzz_junit" \
+    --test-output-size-passed 100000 -j "$jobs" -L fuzz) >"$fuzz_log" 2>&1 &
+  fuzz_pid=$!
+}
+
+# Prints how much each fuzz target did, from the fuzzers' final figures in
+# the JUnit report.
+fuzz_figures() {
+  awk '
+    /<testcase / && match($0, /name="[^"]*"/) { name = substr($0, RSTART + 6, RLENGTH - 7) }
+    /DONE +cov:/ { done = $0 }
+    /stat::number_of_executed_units:/ {
+      cov = done; sub(/.*cov: */, "", cov); sub(/ .*/, "", cov)
+      ft = done; sub(/.*ft: */, "", ft); sub(/ .*/, "", ft)
+      printf "%s: %s inputs run, %s edges and %s features covered\n", name, $NF, cov, ft
+    }
+  ' "$1"
+}
+
+# Waits for the fuzz runs (started now when nothing went beside them), prints
+# their output and adds their counts and time.
+finish_fuzz_runs() {
+  local rc ended
+  if ! $fuzz_built; then
+    stage_time fuzz "" "$fuzz_build_took"
+    return
+  fi
+  start_fuzz_runs
+  wait "$fuzz_pid"
+  rc=$?
+  fuzz_pid=
+  # The report is written as the runs end.
+  ended=$(date +%s)
+  grep -q '<testsuite' "$fuzz_junit" && ended=$(stat -c %Y "$fuzz_junit")
+  echo "== fuzz targets: short runs${fuzz_beside:+ (beside the Windows tests)} =="
+  cat "$fuzz_log"
+  rm -f "$fuzz_log"
+  fuzz_figures "$fuzz_junit"
+  count_ctest build-fuzz "$fuzz_junit" "$rc"
+  stage_time fuzz "" $((fuzz_build_took + ended - fuzz_began)) "${fuzz_beside:+(runs beside the Windows tests)}"
+}
 
 if [ "${KANAROLL_SKIP_WINDOWS:-}" = 1 ]; then
   echo "== Windows program and tests under Wine: skipped (KANAROLL_SKIP_WINDOWS=1) =="
@@ -157,8 +225,10 @@ else
     if build build-win -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
         -DKANAROLL_WINDOWS_QT="$windows_qt" -DKANAROLL_GUI=ON -DKANAROLL_BENCH=ON; then
       stage_time "Windows build" "$start"
+      start_fuzz_runs
+      fuzz_beside=1
       start=$(date +%s)
-      run_ctest build-win -j 1
+      run_ctest build-win
       stage_time "Windows tests" "$start"
     else
       stage_time "Windows build" "$start"
@@ -168,4 +238,5 @@ else
   fi
 fi
 
+finish_fuzz_runs
 finish

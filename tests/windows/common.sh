@@ -1,10 +1,23 @@
 # Shared by the Windows checks that drive a real program from outside:
 # source it after setting `name` (the check's name in messages); it re-runs
 # the calling script on a virtual X display of its own, then defines fail
-# and wait_for.
+# and wait_for. These checks run alone (RUN_SERIAL): each one stops the
+# prefix's Wine server, which would end the programs of any other test.
+
+for wineserver in "${wine%/*}/wineserver64" "${wine%/*}/wineserver" wineserver; do
+  command -v "$wineserver" >/dev/null 2>&1 && break
+done
 
 if [ -z "${KANAROLL_CHECK_DISPLAY:-}" ]; then
-  exec env KANAROLL_CHECK_DISPLAY=1 xvfb-run -a -s '-screen 0 1280x800x24' "$0" "$@"
+  status=0
+  env KANAROLL_CHECK_DISPLAY=1 xvfb-run -a -s '-screen 0 1280x800x24' "$0" "$@" || status=$?
+  # The other tests get the prefix back as wine-prefix.sh left it: a server
+  # that stays up between their programs, with no desktop on a display
+  # (this one is gone).
+  "$wineserver" -k >/dev/null 2>&1 || true
+  "$wineserver" -w >/dev/null 2>&1 || true
+  "$wineserver" -p 120 </dev/null >/dev/null 2>&1 || true
+  exit "$status"
 fi
 
 fail() { echo "$name: $*" >&2; exit 1; }
@@ -13,9 +26,6 @@ fail() { echo "$name: $*" >&2; exit 1; }
 # running by the headless tests has none, and windows on it would never
 # reach this display. The prefix's Wine server stops here, and the first
 # Wine program below starts it again with a desktop on this display.
-for wineserver in "${wine%/*}/wineserver64" "${wine%/*}/wineserver" wineserver; do
-  command -v "$wineserver" >/dev/null 2>&1 && break
-done
 "$wineserver" -k >/dev/null 2>&1 || true
 "$wineserver" -w >/dev/null 2>&1 || true
 

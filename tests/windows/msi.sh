@@ -54,9 +54,10 @@ program=$(sed -E 's/^"([^"]*)" .*/\1/' <<<"$command")
 argument=$(sed -E 's/^"[^"]*" "([^"]*)"$/\1/' <<<"$command")
 argument=${argument//%1/$(winpath "$work/mare.kr")}
 "$wine" "$program" "$argument" >/dev/null 2>&1 &
-find_window 60 '^Kanaroll  mare\.kr$' >/dev/null || fail "the association did not open the document"
+window=$(find_window 60 '^Kanaroll  mare\.kr$') || fail "the association did not open the document"
 pid=$(pgrep -f 'Programs.Kanaroll.kanaroll\.exe' | head -n 1 || true)
-find_window 1 '^Kanaroll  mare\.kr$' | xargs -r xdotool key --window alt+F4 2>/dev/null || true
+# Closed as a player closes it; killed only when that does not end it.
+xdotool key --window "$window" alt+F4 2>/dev/null || true
 [ -n "$pid" ] && wait_for 20 sh -c "! kill -0 $pid" || true
 pkill -f 'Programs.Kanaroll.kanaroll\.exe' || true
 # A program still ending holds its folder, which the uninstaller then leaves:
