@@ -156,8 +156,8 @@ fuzz_pid=
 fuzz_beside=
 trap '[ -z "$fuzz_pid" ] || kill "$fuzz_pid" 2>/dev/null' EXIT
 
-# Starts the fuzz runs in the background, once; their fuzzers' final figures
-# are kept in the report for fuzz_figures.
+# Starts the fuzz runs in the background, once. What ctest keeps of a run's
+# output is its end: a crash report, or the final figures for fuzz_figures.
 start_fuzz_runs() {
   $fuzz_built && [ -z "$fuzz_pid" ] || return 0
   if ! { fuzz_log=$(mktemp) && fuzz_junit=$(mktemp); }; then
@@ -167,7 +167,8 @@ start_fuzz_runs() {
   fi
   fuzz_began=$(date +%s)
   (cd build-fuzz && exec nice -n 10 ctest --output-on-failure --output-junit "$fuzz_junit" \
-    --test-output-size-passed 100000 -j "$jobs" -L fuzz) >"$fuzz_log" 2>&1 &
+    --test-output-size-passed 20000 --test-output-truncation head -j "$jobs" -L fuzz) \
+    >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
 }
 
