@@ -7,7 +7,7 @@
 //   "look"         the same look as Kanaroll's main window: its four menus
 //                  and their entries, the 71 letters and 284 framed boxes
 //                  painted by one widget, a framed box with two labels and
-//                  three buttons.
+//                  three buttons, the longest caption in the size that fits.
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -108,7 +108,16 @@ void AddLook(QWidget* client) {
   (new QLabel(QStringLiteral("平均放牧耐え回数"), client))->move(445, 296);
   int top = 352;
   for (const char* caption : {"クリップボードに結果をコピー", "共通部分入力・表示", "マクロ互換モード"}) {
-    (new QPushButton(QString::fromUtf8(caption), client))->setGeometry(437, top, 153, 25);
+    auto* button = new QPushButton(QString::fromUtf8(caption), client);
+    button->setGeometry(437, top, 153, 25);
+    if (top == 352) {
+      // The longest caption does not fit the button at the window's size:
+      // it shows, as in Kanaroll, a pixel smaller (the size that fits in
+      // IPAPGothic, the font of this machine and of the test Wine prefix).
+      QFont font = JapaneseFont();
+      font.setPixelSize(11);
+      button->setFont(font);
+    }
     top += 24;
   }
 }

@@ -182,16 +182,8 @@ void CellEditor::showTextFromStart(const QString& text) {
   setCursorPosition(0);
 }
 
-QFont CellEditor::fittingFont(const QFont& font, ItemKind item, int width, qreal dpr) const {
+QFont CellEditor::FittingFont(const QFont& font, ItemKind item, int room, qreal dpr, qreal dpi) {
   if (!IsNumberItem(item)) return font;
-  // The room the text is laid out in, as QLineEdit::paintEvent works it out.
-  QStyleOptionFrame option;
-  initStyleOption(&option);
-  option.rect.setWidth(width);
-  const int room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                       .marginsRemoved(TextMargins(item))
-                       .width() -
-                   2 * kLineEditInnerMargin;
   const int largest = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
   // Sizes go down a device pixel at a time: at 125 % a font may be 10.4
   // logical pixels tall, where whole logical pixels would skip that size.
@@ -206,7 +198,7 @@ QFont CellEditor::fittingFont(const QFont& font, ItemKind item, int width, qreal
   if (widest <= room) return candidate;
   const int start = std::min(largestDevice - 1, largestDevice * room / widest + 1);
   for (int device = start; device >= qCeil(kSmallestFittingPixelSize * dpr); --device) {
-    candidate = AtDevicePixels(font, device, dpr, logicalDpiY());
+    candidate = AtDevicePixels(font, device, dpr, dpi);
     if (spacing > 0) candidate.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     if (WidestValueWidth(candidate, length) <= room) return candidate;
   }

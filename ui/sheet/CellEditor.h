@@ -32,7 +32,7 @@
 // What the editor shows:
 // - Every price and grazing count within its byte limit is wholly visible:
 //   the editor gives its text the room QLineEdit keeps free beside it, and
-//   fittingFont() picks a font the widest such value fits in, as large as
+//   FittingFont() picks a font the widest such value fits in, as large as
 //   the cell allows at the screen's scale, with the caret after it clear of
 //   the last character.
 // - On a week cell it shows the whole text as its tool tip.
@@ -94,12 +94,13 @@ class CellEditor : public QLineEdit {
   static QMargins TextMargins(ItemKind item);
 
   // The font in which every value of `item` within its byte limit fits a
-  // cell of `width` unscrolled on a screen of `dpr`, given the window's
-  // `font`: the largest size, in whole device pixels, up to that font's own
-  // (always that font for week cells); from 150 % on, with its letters a
-  // device pixel further apart, so that the caret after the last one stands
-  // clear of its ink.
-  QFont fittingFont(const QFont& font, ItemKind item, int width, qreal dpr) const;
+  // cell whose text has `room` logical pixels, unscrolled, on a screen of
+  // `dpr` (and `dpi` logical dots per inch), given the window's `font`: the
+  // largest size, in whole device pixels, up to that font's own (always
+  // that font for week cells); from 150 % on, with its letters a device
+  // pixel further apart, so that the caret after the last one stands clear
+  // of its ink.
+  static QFont FittingFont(const QFont& font, ItemKind item, int room, qreal dpr, qreal dpi);
 
   // The undo and redo entries of the window, shown in the context menu in
   // place of the line edit's own.

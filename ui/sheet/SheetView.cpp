@@ -76,20 +76,43 @@ SheetView::SheetView(QWidget* parent, const ResultSheet& sheet) : QWidget(parent
       at(row, item).givenLength = bytes.size();
     }
   }
+  forgetFits();
+}
+
+SheetView::~SheetView() {
+  if (editor_) editor_->removeEventFilter(this);
+}
+
+CellEditor* SheetView::editor() {
+  if (!editor_) makeEditor();
+  return editor_;
+}
+
+void SheetView::setHistoryActions(QAction* undo, QAction* redo) {
+  historyActions_ = {undo, redo};
+  if (editor_) editor_->setHistoryActions(undo, redo);
+}
+
+void SheetView::makeEditor() {
+  // A line edit costs a font of its own to lay out its first, empty text:
+  // the view paints without it, and it is made once the window has shown
+  // (or when something asks for it first).
   editor_ = new CellEditor(this, sheet_);
   editor_->setObjectName(QStringLiteral("CellEditor"));
   editor_->installEventFilter(this);
   styleEditor();
   connect(editor_, &CellEditor::edited, this, &SheetView::edited);
+  if (historyActions_.first) editor_->setHistoryActions(historyActions_.first, historyActions_.second);
   editor_->setCell(current_.row, current_.item, at(current_.row, current_.item).givenLength);
-  fitFonts();
-  setCurrent(current_);
+  placeEditor();
+  editor_->show();
+  // Drawn by the editor from now on.
+  updateCell(current_.row, current_.item);
 }
-
-SheetView::~SheetView() { editor_->removeEventFilter(this); }
 
 void SheetView::styleEditor() {
   frames_.clear();
+  if (!editor_) return;
   QPointer<CellEditorStyle> old = editorStyle_;
   editorStyle_ = new CellEditorStyle(QStyleFactory::create(style()->name()), &frames_);
   editorStyle_->setParent(editor_);
@@ -118,11 +141,13 @@ std::optional<CellPosition> SheetView::cellAt(const QPoint& point) const {
 }
 
 void SheetView::takeBackFromEditor() {
+  if (!editor_) return;
   Cell& cell = at(current_.row, current_.item);
   cell.givenLength = editor_->givenLength();
 }
 
 void SheetView::setCurrent(CellPosition cell, bool selectAll) {
+  editor();
   const bool moved = !(cell == current_);
   // Text still being composed belongs to the cell it was typed in.
   if (moved) editor_->commitComposition();
@@ -132,10 +157,8 @@ void SheetView::setCurrent(CellPosition cell, bool selectAll) {
   }
   current_ = cell;
   const Cell& state = at(cell.row, cell.item);
-  editor_->setPalette(cellPalette(cell.row, cell.item));
-  editor_->setGeometry(CellRect(cell.row, cell.item));
   if (moved) editor_->setCell(cell.row, cell.item, state.givenLength);
-  fitEditor();
+  placeEditor();
   if (selectAll) editor_->selectAll();
   if (moved) {
     AnnounceCurrentCell(this);
@@ -148,7 +171,7 @@ void SheetView::itemChanged(int row, ItemKind item) {
   const Bytes& bytes = sheet_.Item(row, item);
   const QString before = std::exchange(cell.text, FromCp932(bytes));
   cell.layout.reset();
-  if (current_ == CellPosition{row, item}) {
+  if (current_ == CellPosition{row, item} && editor_) {
     // The user's own edit coming back keeps the length the cell was given.
     if (!editor_->sheetChanged()) fitEditor();
     cell.givenLength = editor_->givenLength();
@@ -165,7 +188,8 @@ void SheetView::setHighlight(int row, std::optional<QColor> background) {
   auto& highlight = highlights_[static_cast<std::size_t>(row)];
   if (highlight == background) return;
   highlight = background;
-  if (current_ == CellPosition{row, ItemKind::Price}) editor_->setPalette(cellPalette(row, ItemKind::Price));
+  if (editor_ && current_ == CellPosition{row, ItemKind::Price})
+    editor_->setPalette(cellPalette(row, ItemKind::Price));
   updateCell(row, ItemKind::Price);
 }
 
@@ -190,7 +214,8 @@ const QFont& SheetView::fittedFont(ItemKind item) const {
   // until a cell of the column shows something.
   auto& fitted = fonts_[static_cast<std::size_t>(item)];
   if (!fitted)
-    fitted = editor_->fittingFont(font(), item, kCellPlaces[static_cast<std::size_t>(item)].width, fittedScale_);
+    fitted = CellEditor::FittingFont(font(), item, textRoom(item).width() - 2 * kInnerMargin, fittedScale_,
+                                     logicalDpiY());
   return *fitted;
 }
 
@@ -208,7 +233,14 @@ void SheetView::forgetFits() {
   fitEditor();
 }
 
+void SheetView::placeEditor() {
+  editor_->setPalette(cellPalette(current_.row, current_.item));
+  editor_->setGeometry(CellRect(current_.row, current_.item));
+  fitEditor();
+}
+
 void SheetView::fitEditor() {
+  if (!editor_) return;
   // An empty editor without the focus draws no text: it keeps the view's
   // font until it has something to show.
   if (editor_->hasFocus() || !editor_->text().isEmpty())
@@ -259,7 +291,7 @@ void SheetView::changeEvent(QEvent* event) {
     case QEvent::PaletteChange:
       frames_.clear();
       highlightPalette_.reset();
-      editor_->setPalette(cellPalette(current_.row, current_.item));
+      if (editor_) editor_->setPalette(cellPalette(current_.row, current_.item));
       update();
       break;
     default:
@@ -282,21 +314,16 @@ void SheetView::paintEvent(QPaintEvent* event) {
   painterFont_ = nullptr;  // the window's own, not one of the cells'
   // The letters first: they share the window's font and colour.
   paintLetters(painter, dirty);
-  // What every cell's frame shares: the editor's look, standing there
-  // without the focus.
-  QStyleOptionFrame frame;
-  frame.initFrom(editor_);
-  frame.palette = palette();
-  frame.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-  frame.state |= QStyle::State_Sunken;
-  frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, editor_);
-  frame.midLineWidth = 0;
-  frame.features = QStyleOptionFrame::None;
+  QStyleOptionFrame frame = frameOption();
   for (int row = 0; row < kRowCount; ++row) {
     for (ItemKind item : kAllItems) {
-      if (current_ == CellPosition{row, item} && editor_->isVisible()) continue;  // the editor's
+      if (current_ == CellPosition{row, item} && editor_ && editor_->isVisible()) continue;  // the editor's
       if (dirty.intersects(CellRect(row, item))) paintCell(painter, frame, row, item);
     }
+  }
+  if (!editor_ && !editorPending_) {
+    editorPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { editor(); }, Qt::QueuedConnection);
   }
 }
 
@@ -312,14 +339,7 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
   if (highlighted) frame.palette = normal;
   Cell& cell = at(row, item);
   if (cell.text.isEmpty()) return;
-  // The room for the text, the same in every cell of a column.
-  auto& room = contents_[static_cast<std::size_t>(item)];
-  if (!room) {
-    room = style()->subElementRect(QStyle::SE_LineEditContents, &frame, editor_)
-               .marginsRemoved(CellEditor::TextMargins(item))
-               .translated(-rect.topLeft());
-  }
-  const QRect contents = room->translated(rect.topLeft());
+  const QRect contents = textRoom(item).translated(rect.topLeft());
   const QFont& font = fittedFont(item);
   if (!cell.layout) {
     // Laid out once for each text and font, not at every paint.
@@ -353,13 +373,37 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
 }
 
 void SheetView::paintFrame(QPainter& painter, const QStyleOptionFrame& option) {
-  frames_.draw(painter, option, editorStyle_->baseStyle(), editor_);
+  frames_.draw(painter, option, style(), this);
+}
+
+QStyleOptionFrame SheetView::frameOption() const {
+  // What every cell's frame shares: a line edit's look, standing there
+  // without the focus.
+  QStyleOptionFrame frame;
+  frame.initFrom(this);
+  frame.palette = palette();
+  frame.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+  frame.state |= QStyle::State_Sunken;
+  frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+  frame.midLineWidth = 0;
+  frame.features = QStyleOptionFrame::None;
+  return frame;
+}
+
+const QRect& SheetView::textRoom(ItemKind item) const {
+  auto& room = contents_[static_cast<std::size_t>(item)];
+  if (!room) {
+    QStyleOptionFrame frame = frameOption();
+    frame.rect = QRect(QPoint(), CellRect(0, item).size());
+    room = style()->subElementRect(QStyle::SE_LineEditContents, &frame, this).marginsRemoved(CellEditor::TextMargins(item));
+  }
+  return *room;
 }
 
 // --- keys, mouse and tips --------------------------------------------------------
 
 bool SheetView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != editor_) return QWidget::eventFilter(watched, event);
+  if (!editor_ || watched != editor_) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
@@ -408,6 +452,7 @@ bool SheetView::event(QEvent* event) {
 }
 
 void SheetView::forwardMouse(QMouseEvent* event) {
+  editor();
   const QPointF local = editor_->mapFrom(this, event->position());
   QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
                         event->buttons(), event->modifiers(), event->pointingDevice());

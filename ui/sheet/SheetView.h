@@ -32,6 +32,7 @@
 #include "ui/sheet/CellEditor.h"
 #include "ui/sheet/CellFrames.h"
 
+class QAction;
 class QStyleOptionFrame;
 
 namespace kr::ui {
@@ -56,7 +57,11 @@ class SheetView : public QWidget {
   static QRect LetterArea(int row);  // the letter's column beside the row's cells
   std::optional<CellPosition> cellAt(const QPoint& point) const;
 
-  CellEditor* editor() const { return editor_; }
+  // The line edit on the current cell, made when first asked for (the view
+  // asks once it has painted).
+  CellEditor* editor();
+  // The window's undo and redo entries, for the editor's context menu.
+  void setHistoryActions(QAction* undo, QAction* redo);
   CellPosition current() const { return current_; }
   // Puts the editor on a cell. `selectAll` selects its text, as moving in
   // with the keyboard does.
@@ -111,6 +116,13 @@ class SheetView : public QWidget {
   static std::size_t Index(int row, ItemKind item) {
     return static_cast<std::size_t>(row) * kItemCount + static_cast<std::size_t>(item);
   }
+  void makeEditor();
+  // Puts the editor on the current cell, in its colours and font.
+  void placeEditor();
+  // The look of a cell's frame, and the room for a cell's text in it (from
+  // the cell's top left).
+  QStyleOptionFrame frameOption() const;
+  const QRect& textRoom(ItemKind item) const;
   // Keeps what the editor knows of its cell before it moves on.
   void takeBackFromEditor();
   // Fits the cells' fonts anew, at the screen's scale, and repaints.
@@ -141,8 +153,10 @@ class SheetView : public QWidget {
   CellFrames frames_;
   QPointer<CellEditorStyle> editorStyle_;
   // Each column's room for the text inside a cell, from the cell's top left.
-  std::array<std::optional<QRect>, kItemCount> contents_{};
+  mutable std::array<std::optional<QRect>, kItemCount> contents_{};
   CellEditor* editor_ = nullptr;
+  bool editorPending_ = false;
+  std::pair<QAction*, QAction*> historyActions_{};
   CellPosition current_;
   bool forwardingMouse_ = false;
 };

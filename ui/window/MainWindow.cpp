@@ -224,8 +224,8 @@ void MainWindow::buildSheet(QWidget* client) {
   sheetView_ = new SheetView(client, document_.sheet());
   connect(sheetView_, &SheetView::edited, &document_.history(), &SheetHistory::edit);
   connect(sheetView_, &SheetView::currentChanged, &document_.history(), &SheetHistory::endTypingRun);
-  sheetView_->editor()->setHistoryActions(menuAction(QStringLiteral("mnuUndo")),
-                                          menuAction(QStringLiteral("mnuRedo")));
+  sheetView_->setHistoryActions(menuAction(QStringLiteral("mnuUndo")),
+                                menuAction(QStringLiteral("mnuRedo")));
 }
 
 void MainWindow::makeFileCommands() {
