@@ -76,16 +76,14 @@ bool PassesKeyFilter(const QString& typed) {
   return true;
 }
 
-// QLineEdit keeps this many pixels free on either side of its text, inside
-// the style's contents rectangle and its text margins.
-constexpr int kLineEditInnerMargin = 2;
-// Of that room a price or grazing count gives its text all but one pixel on
-// the left (so the text does not touch the frame) and all on the right, where
-// only the cursor can stand after the last character. A week, often longer
+// Of the room QLineEdit keeps free beside its text (kInnerMargin), a price or
+// grazing count gives its text all but one pixel on the left (so the text
+// does not touch the frame) and all on the right, where only the cursor can
+// stand after the last character. A week, often longer
 // than its cell, keeps the room on the right: the text is cut where the
 // frame begins and never draws over it.
-constexpr QMargins kNumberTextMargins{1 - kLineEditInnerMargin, 0, -kLineEditInnerMargin, 0};
-constexpr QMargins kWeekTextMargins{1 - kLineEditInnerMargin, 0, 0, 0};
+constexpr QMargins kNumberTextMargins{1 - CellEditor::kInnerMargin, 0, -CellEditor::kInnerMargin, 0};
+constexpr QMargins kWeekTextMargins{1 - CellEditor::kInnerMargin, 0, 0, 0};
 
 // What prices and grazing counts are typed with: digits and the signs the
 // price key filter lets through.
@@ -191,15 +189,17 @@ QFont CellEditor::FittingFont(const QFont& font, ItemKind item, int room, qreal 
   // size the window's font suggests, each size tried being a font to load.
   const int length = TypedLengthLimit(item);
   const qreal spacing = CaretClearingSpacing(dpr);
-  QFont candidate = font;
-  if (spacing > 0) candidate.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  const auto spaced = [spacing](QFont sized) {
+    if (spacing > 0) sized.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return sized;
+  };
+  QFont candidate = spaced(font);
   const int largestDevice = qRound(largest * dpr);
   const int widest = WidestValueWidth(candidate, length);
   if (widest <= room) return candidate;
   const int start = std::min(largestDevice - 1, largestDevice * room / widest + 1);
   for (int device = start; device >= qCeil(kSmallestFittingPixelSize * dpr); --device) {
-    candidate = AtDevicePixels(font, device, dpr, dpi);
-    if (spacing > 0) candidate.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    candidate = spaced(AtDevicePixels(font, device, dpr, dpi));
     if (WidestValueWidth(candidate, length) <= room) return candidate;
   }
   return candidate;  // the smallest tried: as much as can be shown

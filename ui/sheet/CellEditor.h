@@ -90,6 +90,9 @@ class CellEditor : public QLineEdit {
   // here. Nothing happens without a composition.
   void commitComposition();
 
+  // QLineEdit keeps this many pixels free on either side of its text, inside
+  // the style's contents rectangle and its text margins.
+  static constexpr int kInnerMargin = 2;
   // The margins the editor keeps around the text of a cell of `item`.
   static QMargins TextMargins(ItemKind item);
 

@@ -214,8 +214,8 @@ const QFont& SheetView::fittedFont(ItemKind item) const {
   // until a cell of the column shows something.
   auto& fitted = fonts_[static_cast<std::size_t>(item)];
   if (!fitted)
-    fitted = CellEditor::FittingFont(font(), item, textRoom(item).width() - 2 * kInnerMargin, fittedScale_,
-                                     logicalDpiY());
+    fitted = CellEditor::FittingFont(font(), item, textRoom(item).width() - 2 * CellEditor::kInnerMargin,
+                                     fittedScale_, logicalDpiY());
   return *fitted;
 }
 
@@ -352,7 +352,7 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
     // by the whole pixels that ascent differs from the rounded one.
     cell.lineHeight = std::max(metrics.boundingRect(cell.text).height(), metrics.height());
     cell.shift = static_cast<int>(QFontMetricsF(font).ascent() - metrics.ascent());
-    cell.overflows = cell.layout->size().width() > contents.width() - 2 * kInnerMargin;
+    cell.overflows = cell.layout->size().width() > contents.width() - 2 * CellEditor::kInnerMargin;
   }
   const int top = contents.y() + (contents.height() - cell.lineHeight + 1) / 2 - cell.shift;
   if (painterFont_ != &font) {
@@ -360,7 +360,7 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
     painterFont_ = &font;
   }
   if (painter.pen().color() != textColour) painter.setPen(textColour);
-  const QPointF at(contents.x() + kInnerMargin, top);
+  const QPointF at(contents.x() + CellEditor::kInnerMargin, top);
   if (!cell.overflows) {
     painter.drawStaticText(at, *cell.layout);
     return;
@@ -395,7 +395,9 @@ const QRect& SheetView::textRoom(ItemKind item) const {
   if (!room) {
     QStyleOptionFrame frame = frameOption();
     frame.rect = QRect(QPoint(), CellRect(0, item).size());
-    room = style()->subElementRect(QStyle::SE_LineEditContents, &frame, this).marginsRemoved(CellEditor::TextMargins(item));
+    room = style()
+               ->subElementRect(QStyle::SE_LineEditContents, &frame, this)
+               .marginsRemoved(CellEditor::TextMargins(item));
   }
   return *room;
 }

@@ -110,7 +110,6 @@ class SheetView : public QWidget {
     int shift = 0;
     bool overflows = false;  // wider than the cell: cut at its edge
   };
-  static constexpr int kInnerMargin = 2;  // a line edit's, left and right of its text
   Cell& at(int row, ItemKind item) { return cells_[Index(row, item)]; }
   const Cell& at(int row, ItemKind item) const { return cells_[Index(row, item)]; }
   static std::size_t Index(int row, ItemKind item) {
