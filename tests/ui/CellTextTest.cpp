@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QPixmap>
@@ -14,10 +15,12 @@
 #include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QToolTip>
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "tests/ui/MainWindowFixture.h"
+#include "ui/platform/Cp932.h"
 #include "ui/look/ColorValues.h"
 
 namespace kr::ui::test {
@@ -70,8 +73,6 @@ QRect ContentsRect(const QLineEdit* edit) {
   const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
   return contents.marginsRemoved(edit->textMargins());
 }
-
-QImage Grab(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
 
 class CellTextTest : public MainWindowTest {
  protected:
@@ -186,7 +187,22 @@ std::vector<int> ColumnsThatDiffer(const QImage& a, const QImage& b) {
   return columns;
 }
 
-TEST_F(CellTextTest, TheCaretAfterTheLastCharacterStandsClearOfItsInk) {
+// Texts of the week cells that their cells show whole, so that the caret at
+// the end does not scroll them; each starts with a character whose ink
+// reaches close to its start.
+struct WeekValue {
+  ItemKind item;
+  Bytes bytes;
+};
+const WeekValue kShortWeeks[] = {
+    {ItemKind::FirstSP, "2-3"},
+    {ItemKind::FirstSP, "4"},
+    {ItemKind::Debut, "\x82\x53\x8C\x8E"},  // ４月
+    {ItemKind::Debut, "\x83\x6E"},          // ハ
+    {ItemKind::FirstSP, "W"},
+};
+
+TEST_F(CellTextTest, TheCaretStandsClearOfTheInkAtEitherEnd) {
   // The caret shows for good, not in blinks.
   const int flashTime = QApplication::cursorFlashTime();
   QApplication::setCursorFlashTime(0);
@@ -195,36 +211,88 @@ TEST_F(CellTextTest, TheCaretAfterTheLastCharacterStandsClearOfItsInk) {
   plain.ExecuteHighlight = false;  // the text on the normal background
   window->applySettings(plain);
   const qreal dpr = window->devicePixelRatioF();
-  for (const Value& v : kWidestValues) {
+  std::vector<WeekValue> values(std::begin(kShortWeeks), std::end(kShortWeeks));
+  for (const Value& v : kWidestValues) values.push_back({v.item, v.text});
+  // The caret (one device pixel) covers no ink; it may touch the first
+  // character, whose ink can begin where the text does. From 150 % on the
+  // letters of values stand a device pixel apart and a column stays free
+  // after the last one.
+  const int wantedAtEnd = qRound(dpr) > 1 ? 2 : 1;
+  for (const WeekValue& v : values) {
     // Cells starting at each fraction of a device pixel the scale gives.
     for (int row : {0, 1, 19, 20, 70}) {
-      const auto where = ::testing::Message() << "dpr " << dpr << ", row " << row << ", " << v.text;
+      const auto where = ::testing::Message() << "dpr " << dpr << ", row " << row << ", "
+                                              << FromCp932(v.bytes).toStdString();
       Sheet().SetItem(row, v.item, "");
       const QImage empty = GrabCell(row, v.item);
-      Sheet().SetItem(row, v.item, v.text);
+      // Entered through the input method, composed first: the line edit's
+      // own caret, which would stand where the text begins, stays hidden
+      // through its events.
+      const QString text = FromCp932(v.bytes);
+      QInputMethodEvent composing(text, {{QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1}});
+      QApplication::sendEvent(Cell(row, v.item), &composing);
+      QInputMethodEvent committing;
+      committing.setCommitString(text);
+      QApplication::sendEvent(Editor(), &committing);
+      window->copyButton()->setFocus();
+      ASSERT_EQ(Sheet().Item(row, v.item), v.bytes) << where;
       const QImage painted = GrabCell(row, v.item);
       const std::vector<int> ink = ColumnsThatDiffer(painted, empty);
       ASSERT_FALSE(ink.empty()) << where;
       // The caret's columns: where the cell with the caret at its end differs
-      // from the same cell with the caret at its start, right of the text's
-      // first column.
+      // from the same cell with the caret at its start; those left of the
+      // text's last column are the caret at the start, those right of its
+      // first column the caret at the end.
       Cell(row, v.item);
       Editor()->setCursorPosition(0);
       const QImage home = GrabCell(row, v.item);
       Editor()->end(false);
       const QImage end = GrabCell(row, v.item);
-      std::vector<int> caret;
-      for (int x : ColumnsThatDiffer(end, home))
-        if (x > ink.front() + 1) caret.push_back(x);
-      ASSERT_FALSE(caret.empty()) << where;
-      // A caret of one device pixel may touch the ink; a wider one keeps a
-      // column free.
-      const int wanted = qRound(dpr) > 1 ? 2 : 1;
-      EXPECT_GE(caret.front() - ink.back(), wanted) << where << ": the last ink column is " << ink.back()
-                                                    << ", the caret starts at " << caret.front();
+      std::vector<int> atStart, atEnd;
+      for (int x : ColumnsThatDiffer(end, home)) {
+        if (x < ink.back() - 1) atStart.push_back(x);
+        if (x > ink.front() + 1) atEnd.push_back(x);
+      }
+      ASSERT_FALSE(atStart.empty()) << where;
+      ASSERT_FALSE(atEnd.empty()) << where;
+      // Where the caret overlaps the ink, the two grabs differ there too: a
+      // run of columns from the caret's first column on.
+      int startRight = atStart.front();
+      while (std::find(atStart.begin(), atStart.end(), startRight + 1) != atStart.end()) ++startRight;
+      EXPECT_GE(ink.front() - startRight, 1) << where << ": the first ink column is " << ink.front()
+                                                  << ", the caret at the start ends at " << startRight;
+      EXPECT_GE(atEnd.front() - ink.back(), wantedAtEnd) << where << ": the last ink column is " << ink.back()
+                                                    << ", the caret at the end starts at " << atEnd.front();
       window->copyButton()->setFocus();
     }
   }
+  QApplication::setCursorFlashTime(flashTime);
+}
+
+TEST_F(CellTextTest, TheCaretBlinksShowsAtOnceWhenItMovesAndLeavesWithTheFocus) {
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(400);  // 200 ms shown, 200 hidden
+  Start();
+  const CellPosition at{5, ItemKind::FirstSP};
+  Sheet().SetItem(at.row, at.item, "2-3");
+  CellEditor* editor = Cell(at.row, at.item);
+  const auto grab = [&] { return GrabCell(at.row, at.item); };
+  const QImage shownAtEnd = grab();
+  // It blinks.
+  QImage hidden;
+  QTRY_VERIFY_WITH_TIMEOUT((hidden = grab()) != shownAtEnd, 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(grab() == shownAtEnd, 2000);
+  // Hidden, a move shows it at once, in its new place.
+  QTRY_VERIFY_WITH_TIMEOUT(grab() == hidden, 2000);
+  editor->home(false);
+  const QImage shownAtHome = grab();
+  EXPECT_NE(shownAtHome, hidden);
+  EXPECT_NE(shownAtHome, shownAtEnd);
+  // Without the focus there is none: the cell stays as it is.
+  window->copyButton()->setFocus();
+  const QImage unfocused = grab();
+  QTest::qWait(300);  // blinking, it would be mid-way through a phase
+  EXPECT_EQ(grab(), unfocused);
   QApplication::setCursorFlashTime(flashTime);
 }
 

@@ -8,14 +8,18 @@
 #include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputMethod>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionFrame>
 #include <QValidator>
 
@@ -82,8 +86,8 @@ bool PassesKeyFilter(const QString& typed) {
 // stand after the last character. A week, often longer
 // than its cell, keeps the room on the right: the text is cut where the
 // frame begins and never draws over it.
-constexpr QMargins kNumberTextMargins{1 - CellEditor::kInnerMargin, 0, -CellEditor::kInnerMargin, 0};
-constexpr QMargins kWeekTextMargins{1 - CellEditor::kInnerMargin, 0, 0, 0};
+constexpr QMargins kNumberTextMargins{0, 0, -CellEditor::kInnerMargin - 1, 0};
+constexpr QMargins kWeekTextMargins{0, 0, 0, 0};
 
 // What prices and grazing counts are typed with: digits and the signs the
 // price key filter lets through.
@@ -120,6 +124,60 @@ QFont AtDevicePixels(const QFont& font, int devicePixels, qreal dpr, qreal dpi) 
   return sized;
 }
 
+// The attributes of `event` as the line edit takes them: the same, with the
+// line edit's own caret hidden (the input method's "cursor hidden" state,
+// which lasts until its next event). Where the input method wants the caret
+// in its text, and whether it shows it, go to `caretAt` and `caretShown`.
+QList<QInputMethodEvent::Attribute> WithoutLineEditCaret(const QInputMethodEvent& event, int& caretAt,
+                                                         bool& caretShown) {
+  caretAt = static_cast<int>(event.preeditString().size());
+  caretShown = true;
+  bool placed = false;
+  QList<QInputMethodEvent::Attribute> attributes;
+  for (QInputMethodEvent::Attribute a : event.attributes()) {
+    if (a.type == QInputMethodEvent::Cursor) {
+      caretAt = a.start;
+      caretShown = a.length != 0;
+      a.length = 0;
+      placed = true;
+    }
+    attributes.append(a);
+  }
+  if (!placed) attributes.append({QInputMethodEvent::Cursor, caretAt, 0});
+  return attributes;
+}
+
+// The first and last device column the ink of `character` covers, drawn in
+// `font` on a screen of `dpr` with its origin `phase` (0 to 1) of a device
+// pixel into a column, counted from that column. Drawn, not taken from the
+// font's metrics: hinting and anti-aliasing decide where ink lands.
+std::pair<int, int> InkColumns(QChar character, const QFont& font, qreal dpr, qreal phase) {
+  const QFontMetricsF metrics(font);
+  constexpr int kPad = 4;  // columns either side, for ink beyond the advance
+  QImage image(qCeil(metrics.horizontalAdvance(character) * dpr) + 2 * kPad + 1, qCeil(metrics.height() * dpr) + 1,
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF((kPad + phase) / dpr, metrics.ascent()), QString(character));
+  }
+  int first = image.width();
+  int last = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(line[x]) != 0) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  }
+  if (last < 0) return {0, -1};  // a character without ink
+  return {first - kPad, last - kPad};
+}
+
 bool IsEditingShortcut(QKeyEvent* event) {
   for (auto key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
                    QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo})
@@ -143,6 +201,12 @@ CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet) : QLineEdit(pa
   field.adjustMenu = [this](QMenu* menu) { adjustMenu(menu); };
   new InsertionRules(this, std::move(field));
   connect(this, &QLineEdit::textEdited, this, &CellEditor::onTextEdited);
+  // The line edit's caret stays hidden; the editor draws its own.
+  QInputMethodEvent hidden(QString(), WithoutLineEditCaret(QInputMethodEvent(), composingCaret_, composingShowsCaret_));
+  QLineEdit::inputMethodEvent(&hidden);
+  connect(this, &QLineEdit::cursorPositionChanged, this, &CellEditor::restartBlink);
+  connect(this, &QLineEdit::selectionChanged, this, &CellEditor::restartBlink);
+  connect(this, &QLineEdit::textChanged, this, &CellEditor::restartBlink);
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
     // The whole text of a week, however narrow the cell; shown as typed
     // (markup and blanks included).
@@ -306,8 +370,17 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
   pendingKind_ = EditKind::Other;
 }
 
+void CellEditor::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  focused_ = true;
+  restartBlink();
+}
+
 void CellEditor::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
+  focused_ = false;
+  blink_.stop();
+  update();
   // Leaving a week cell shows its text from the start again; a menu or
   // another window taking the focus for a while does not count.
   const Qt::FocusReason reason = event->reason();
@@ -326,25 +399,111 @@ void CellEditor::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
-  if (item_ == ItemKind::Price && !event->commitString().isEmpty() &&
-      !PassesKeyFilter(event->commitString())) {
-    // Keep the composition going but discard the refused commit.
-    QInputMethodEvent filtered(event->preeditString(), event->attributes());
-    QLineEdit::inputMethodEvent(&filtered);
-    composing_ = event->preeditString();
-    event->accept();
-    return;
-  }
-  pendingKind_ = EditKind::Typing;
-  QLineEdit::inputMethodEvent(event);
+  // A refused commit in a price cell is discarded; the composition goes on.
+  const bool refused = item_ == ItemKind::Price && !event->commitString().isEmpty() &&
+                       !PassesKeyFilter(event->commitString());
+  QInputMethodEvent taken(event->preeditString(),
+                          WithoutLineEditCaret(*event, composingCaret_, composingShowsCaret_));
+  if (!refused) taken.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
+  pendingKind_ = refused ? EditKind::Other : EditKind::Typing;
+  QLineEdit::inputMethodEvent(&taken);
   pendingKind_ = EditKind::Other;
   composing_ = event->preeditString();
+  event->accept();
+  restartBlink();
 }
 
 QVariant CellEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
   // What the platform asks before it switches the input method on or off.
   if (query == Qt::ImEnabled) return item_ != ItemKind::Price && isEnabled();
   return QLineEdit::inputMethodQuery(query);
+}
+
+// --- the caret ---------------------------------------------------------------
+
+void CellEditor::restartBlink() {
+  blinkOn_ = true;
+  const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+  if (focused_ && flashTime >= 2)
+    blink_.start(flashTime / 2, this);
+  else
+    blink_.stop();
+  update();
+}
+
+void CellEditor::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != blink_.timerId()) {
+    QLineEdit::timerEvent(event);
+    return;
+  }
+  blinkOn_ = !blinkOn_;
+  update();
+}
+
+bool CellEditor::caretShown() const {
+  // Where QLineEdit shows its caret: with the focus, while the input method
+  // does not hide it, and not over a selection (unless the style says so).
+  if (!focused_ || !blinkOn_ || !composingShowsCaret_ || isReadOnly()) return false;
+  if (!hasSelectedText()) return true;
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  return style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this);
+}
+
+int CellEditor::caretColumn(const QTransform& device) const {
+  const auto toDevice = [&device](qreal x) { return device.map(QPointF(x, 0)).x(); };
+  // The line as the line edit lays it out: the text being composed stands
+  // at the cursor.
+  QString line = displayText();
+  line.insert(cursorPosition(), composing_);
+  const int at = cursorPosition() + (composing_.isEmpty() ? 0 : composingCaret_);
+  const QFontMetricsF metrics(font());
+  const qreal before = metrics.horizontalAdvance(line.left(at));
+  // The line edit's caret rectangle reaches five pixels left of where its
+  // caret would stand, that place rounded; the text begins on a whole pixel.
+  const qreal origin = cursorRect().x() + 5 - qRound(before);
+  int column = qFloor(toDevice(origin + before));
+  if (line.isEmpty() || (at > 0 && at < line.size())) return column;
+  // At either end the caret keeps clear of the ink, a column apart where
+  // the cell has room, and inside the frame (and a focus line drawn a pixel
+  // inside it).
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+  const qreal dpr = device.m11();
+  // The ink of the character beside the caret, from its origin's column.
+  const auto ink = [&](QChar character, qreal x) {
+    const qreal atDevice = toDevice(x);
+    const int originColumn = qFloor(atDevice);
+    const auto [first, last] = InkColumns(character, font(), dpr, atDevice - originColumn);
+    return std::pair{originColumn + first, originColumn + last};
+  };
+  if (at == 0) {
+    const int firstInk = ink(line.front(), origin).first;
+    const int leftmost = qCeil(toDevice(contents.left() + 1));
+    return std::max(firstInk - 2, std::min(leftmost, firstInk - 1));
+  }
+  const int lastInk = ink(line.back(), origin + metrics.horizontalAdvance(line.left(at - 1))).second;
+  const int rightmost = qCeil(toDevice(contents.left() + contents.width())) - 1;
+  return std::max(column, std::min(lastInk + 2, std::max(rightmost, lastInk + 1)));
+}
+
+void CellEditor::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  if (!caretShown()) return;
+  QPainter painter(this);
+  const QTransform device = painter.deviceTransform();
+  const int column = caretColumn(device);
+  // One device column, as tall as the line edit's caret, inverting what it
+  // stands on where the painter can (as the line edit's does).
+  const QTransform logical = device.inverted();
+  const qreal left = logical.map(QPointF(column, 0)).x();
+  const qreal right = logical.map(QPointF(column + 1, 0)).x();
+  const QFontMetricsF metrics(font());
+  const QRectF caret(left, cursorRect().y(), right - left, metrics.ascent() + metrics.descent());
+  if (painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+  painter.fillRect(caret, palette().text());
 }
 
 void CellEditor::setHistoryActions(QAction* undo, QAction* redo) {

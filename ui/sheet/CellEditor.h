@@ -35,6 +35,12 @@
 //   FittingFont() picks a font the widest such value fits in, as large as
 //   the cell allows at the screen's scale, with the caret after it clear of
 //   the last character.
+// - The editor draws its own caret, one device pixel wide at every scale (as
+//   Windows draws the caret of its edit boxes), clear of the ink at either
+//   end of the text: before the first character it stands left of that
+//   character's ink, after the last one right of it, with a free column
+//   between wherever the cell has room. (QLineEdit's own caret stands where
+//   the text begins and covers the first character's first columns.)
 // - On a week cell it shows the whole text as its tool tip.
 // - Screen readers find it as the one child of the cell it stands on, which
 //   carries the name ("ア 価格"); the editor has no name of its own, so that a
@@ -43,6 +49,7 @@
 //   taken as text.
 #pragma once
 
+#include <QBasicTimer>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -121,8 +128,11 @@ class CellEditor : public QLineEdit {
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   void onTextEdited(const QString& text);
@@ -130,6 +140,11 @@ class CellEditor : public QLineEdit {
   // Puts the window's undo and redo in place of the line edit's own.
   void adjustMenu(QMenu* menu);
   bool isWeek() const { return IsWeekItem(item_); }
+  // The caret: shown again, and blinking afresh, after every change.
+  void restartBlink();
+  bool caretShown() const;
+  // Its device column, given the painter's device transform.
+  int caretColumn(const QTransform& device) const;
 
   const ResultSheet& sheet_;
   int row_ = 0;
@@ -138,6 +153,11 @@ class CellEditor : public QLineEdit {
   bool reporting_ = false;       // the user's edit is on its way to the sheet
   int marks_ = 0;                // marks and control characters shown now
   QString composing_;            // the input method's text not yet committed
+  int composingCaret_ = 0;       // where the caret stands in it
+  bool composingShowsCaret_ = true;
+  bool focused_ = false;
+  bool blinkOn_ = true;
+  QBasicTimer blink_;
   EditKind pendingKind_ = EditKind::Other;
   QPointer<QAction> undo_;
   QPointer<QAction> redo_;
