@@ -162,8 +162,8 @@ TEST_F(CellTextTest, EveryValueWithinTheByteLimitIsWhollyVisibleInEveryFontOfThe
           // The painted cell and the editor put the text in the same place.
           EXPECT_EQ(s.image, shown[0].image) << where;
           // The caret after the last character would cover none of its ink.
-          // (QLineEdit draws it where the text's advance ends, two pixels
-          // into the contents.)
+          // (It stands no further left than where the text's advance ends,
+          // two pixels into the contents.)
           if (s.caretAtEnd) {
             const qreal caret = ContentsRect(Editor()).left() + 2 +
                                 QFontMetricsF(View()->cellFont(v.item)).horizontalAdvance(text);

@@ -80,12 +80,13 @@ bool PassesKeyFilter(const QString& typed) {
   return true;
 }
 
-// Of the room QLineEdit keeps free beside its text (kInnerMargin), a price or
-// grazing count gives its text all but one pixel on the left (so the text
-// does not touch the frame) and all on the right, where only the cursor can
-// stand after the last character. A week, often longer
-// than its cell, keeps the room on the right: the text is cut where the
-// frame begins and never draws over it.
+// QLineEdit keeps room free beside its text (kInnerMargin). Every cell keeps
+// it on the left, where the caret before the first character stands. A price
+// or grazing count gives its text that room on the right and a pixel more
+// (the caret after the last character needs only the pixel the size search
+// keeps for it), so the search has the width it had when the text began a
+// pixel further left. A week, often longer than its cell, keeps the room on
+// the right: the text is cut where the frame begins and never draws over it.
 constexpr QMargins kNumberTextMargins{0, 0, -CellEditor::kInnerMargin - 1, 0};
 constexpr QMargins kWeekTextMargins{0, 0, 0, 0};
 
@@ -94,12 +95,12 @@ constexpr QMargins kWeekTextMargins{0, 0, 0, 0};
 constexpr char16_t kValueCharacters[] = u"0123456789+-/";
 constexpr int kSmallestFittingPixelSize = 7;
 
-// The letter spacing, in logical pixels, that keeps the caret after the last
-// character clear of its ink on a screen of `dpr`. The ink of a digit reaches
-// the end of its advance, where the caret stands. A caret of one device
-// pixel may touch it, as in most line edits; from 150 % on Qt draws the
-// caret two or more device pixels wide, which, touching a stroke, reads as
-// part of it: there the letters stand a device pixel further apart.
+// The letter spacing, in logical pixels, that keeps a column free between the
+// last character and the caret after it on a screen of `dpr`. The ink of a
+// digit reaches the end of its advance, where the caret stands. Below 150 %
+// the caret may touch it, as in most line edits; from 150 % on, where
+// strokes are two device pixels and more, a caret touching one reads as part
+// of it: there the letters stand a device pixel further apart.
 qreal CaretClearingSpacing(qreal dpr) { return qRound(dpr) > 1 ? 1 / dpr : 0; }
 
 // The width QLineEdit needs to show the widest value of `length` characters
@@ -379,8 +380,7 @@ void CellEditor::focusInEvent(QFocusEvent* event) {
 void CellEditor::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   focused_ = false;
-  blink_.stop();
-  update();
+  restartBlink();  // stops it
   // Leaving a week cell shows its text from the start again; a menu or
   // another window taking the focus for a while does not count.
   const Qt::FocusReason reason = event->reason();
@@ -450,7 +450,7 @@ bool CellEditor::caretShown() const {
   return style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this);
 }
 
-int CellEditor::caretColumn(const QTransform& device) const {
+QRectF CellEditor::caretRect(const QTransform& device) const {
   const auto toDevice = [&device](qreal x) { return device.map(QPointF(x, 0)).x(); };
   // The line as the line edit lays it out: the text being composed stands
   // at the cursor.
@@ -462,8 +462,15 @@ int CellEditor::caretColumn(const QTransform& device) const {
   // The line edit's caret rectangle reaches five pixels left of where its
   // caret would stand, that place rounded; the text begins on a whole pixel.
   const qreal origin = cursorRect().x() + 5 - qRound(before);
-  int column = qFloor(toDevice(origin + before));
-  if (line.isEmpty() || (at > 0 && at < line.size())) return column;
+  // One device column, as tall as the line edit's caret.
+  const auto columnRect = [&](int column) {
+    const QTransform logical = device.inverted();
+    const qreal left = logical.map(QPointF(column, 0)).x();
+    const qreal right = logical.map(QPointF(column + 1, 0)).x();
+    return QRectF(left, cursorRect().y(), right - left, metrics.ascent() + metrics.descent());
+  };
+  const int column = qFloor(toDevice(origin + before));
+  if (line.isEmpty() || (at > 0 && at < line.size())) return columnRect(column);
   // At either end the caret keeps clear of the ink, a column apart where
   // the cell has room, and inside the frame (and a focus line drawn a pixel
   // inside it).
@@ -481,29 +488,21 @@ int CellEditor::caretColumn(const QTransform& device) const {
   if (at == 0) {
     const int firstInk = ink(line.front(), origin).first;
     const int leftmost = qCeil(toDevice(contents.left() + 1));
-    return std::max(firstInk - 2, std::min(leftmost, firstInk - 1));
+    return columnRect(std::max(firstInk - 2, std::min(leftmost, firstInk - 1)));
   }
   const int lastInk = ink(line.back(), origin + metrics.horizontalAdvance(line.left(at - 1))).second;
   const int rightmost = qCeil(toDevice(contents.left() + contents.width())) - 1;
-  return std::max(column, std::min(lastInk + 2, std::max(rightmost, lastInk + 1)));
+  return columnRect(std::max(column, std::min(lastInk + 2, std::max(rightmost, lastInk + 1))));
 }
 
 void CellEditor::paintEvent(QPaintEvent* event) {
   QLineEdit::paintEvent(event);
   if (!caretShown()) return;
   QPainter painter(this);
-  const QTransform device = painter.deviceTransform();
-  const int column = caretColumn(device);
-  // One device column, as tall as the line edit's caret, inverting what it
-  // stands on where the painter can (as the line edit's does).
-  const QTransform logical = device.inverted();
-  const qreal left = logical.map(QPointF(column, 0)).x();
-  const qreal right = logical.map(QPointF(column + 1, 0)).x();
-  const QFontMetricsF metrics(font());
-  const QRectF caret(left, cursorRect().y(), right - left, metrics.ascent() + metrics.descent());
+  // Inverting what it stands on where the painter can, as the line edit's.
   if (painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-  painter.fillRect(caret, palette().text());
+  painter.fillRect(caretRect(painter.deviceTransform()), palette().text());
 }
 
 void CellEditor::setHistoryActions(QAction* undo, QAction* redo) {

@@ -143,8 +143,9 @@ class CellEditor : public QLineEdit {
   // The caret: shown again, and blinking afresh, after every change.
   void restartBlink();
   bool caretShown() const;
-  // Its device column, given the painter's device transform.
-  int caretColumn(const QTransform& device) const;
+  // Where it stands: one device column, given the painter's device
+  // transform.
+  QRectF caretRect(const QTransform& device) const;
 
   const ResultSheet& sheet_;
   int row_ = 0;
