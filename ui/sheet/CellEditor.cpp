@@ -321,6 +321,7 @@ void CellEditor::onTextEdited(const QString& text) {
 }
 
 bool CellEditor::event(QEvent* event) {
+  if (event->type() == QEvent::FontChange) inkColumns_.clear();
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     // Undo and redo are the sheet's, never the line edit's.
@@ -482,8 +483,15 @@ QRectF CellEditor::caretRect(const QTransform& device) const {
   const auto ink = [&](QChar character, qreal x) {
     const qreal atDevice = toDevice(x);
     const int originColumn = qFloor(atDevice);
-    const auto [first, last] = InkColumns(character, font(), dpr, atDevice - originColumn);
-    return std::pair{originColumn + first, originColumn + last};
+    const qreal phase = atDevice - originColumn;
+    // Drawn once for each character, phase and scale in the editor's font.
+    const quint64 key = character.unicode() | quint64(qRound(phase * 64)) << 16 | quint64(qRound(dpr * 64)) << 24;
+    auto found = inkColumns_.constFind(key);
+    if (found == inkColumns_.cend()) {
+      if (inkColumns_.size() >= 1024) inkColumns_.clear();
+      found = inkColumns_.insert(key, InkColumns(character, font(), dpr, phase));
+    }
+    return std::pair{originColumn + found->first, originColumn + found->second};
   };
   if (at == 0) {
     const int firstInk = ink(line.front(), origin).first;

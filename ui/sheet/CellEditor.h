@@ -50,6 +50,7 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -159,6 +160,9 @@ class CellEditor : public QLineEdit {
   bool focused_ = false;
   bool blinkOn_ = true;
   QBasicTimer blink_;
+  // Where the ink of a character lies (see caretRect), by character, phase
+  // and scale, in the current font.
+  mutable QHash<quint64, std::pair<int, int>> inkColumns_;
   EditKind pendingKind_ = EditKind::Other;
   QPointer<QAction> undo_;
   QPointer<QAction> redo_;
