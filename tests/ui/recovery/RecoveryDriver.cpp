@@ -26,7 +26,7 @@
 #include "files/RecoveryCopy.h"
 #include "files/ResultFormat.h"
 #include "tests/ui/GuiTestSupport.h"
-#include "tests/ui/RecoveryTyping.h"
+#include "tests/ui/recovery/RecoveryTyping.h"
 #include "ui/app/Program.h"
 #include "ui/sheet/SheetView.h"
 #include "ui/window/MainWindow.h"

@@ -13,7 +13,7 @@
 #include <signal.h>
 
 #include "files/ResultFormat.h"
-#include "tests/ui/RecoveryTyping.h"
+#include "tests/ui/recovery/RecoveryTyping.h"
 #include "ui/platform/Cp932.h"
 
 namespace kr::ui::test {
