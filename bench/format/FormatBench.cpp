@@ -117,8 +117,8 @@ void OpenDocument(std::string_view raw) {
   kr::ResultSheet sheet;
   auto document = kr::ReadDocument(raw);
   if (!document) throw std::runtime_error("benchmark document not recognised");
-  Bytes common = kr::FillSheet(sheet, *std::move(document));
-  benchmark::DoNotOptimize(common.data());
+  kr::FillSheet(sheet, *std::move(document));
+  benchmark::DoNotOptimize(sheet.CommonPart().data());
   benchmark::DoNotOptimize(sheet);
 }
 
@@ -128,8 +128,8 @@ void OpenDocumentInSteps(std::string_view raw) {
   kr::ResultSheet sheet;
   auto document = kr::RecogniseDocument(kr::LoadDocumentText(raw));
   if (!document) throw std::runtime_error("benchmark document not recognised");
-  Bytes common = kr::FillSheet(sheet, *std::move(document));
-  benchmark::DoNotOptimize(common.data());
+  kr::FillSheet(sheet, *std::move(document));
+  benchmark::DoNotOptimize(sheet.CommonPart().data());
   benchmark::DoNotOptimize(sheet);
 }
 

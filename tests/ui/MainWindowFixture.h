@@ -75,6 +75,8 @@ class MainWindowTest : public ::testing::Test {
     QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(rect.left() + offset, rect.center().y()));
   }
   ResultSheet& Sheet() { return window->sheet(); }
+  // The document's mark of unsaved changes.
+  bool Modified() const { return window->document().modified(); }
 
   QString PathOf(const QString& name) const { return dir.filePath(name); }
   std::string StdPath(const QString& name) const { return FromQtPath(PathOf(name)); }

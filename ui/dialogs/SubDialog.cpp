@@ -271,7 +271,7 @@ void SubDialog::storePieces(const std::array<QString, 3>& now) {
     const std::optional<Bytes> bytes = ToCp932(i == 2 ? NotesForStore(now[i]) : now[i]);
     pieces[i] = bytes ? *bytes : loaded_[i];
   }
-  sheet_.SetCommonPart(pieces[0] + '\t' + pieces[1] + '\t' + pieces[2]);
+  document_.history().editCommonPart(pieces[0] + '\t' + pieces[1] + '\t' + pieces[2]);
   stored_ = now;
 }
 

@@ -104,11 +104,13 @@ QString RestoreQuestion(const RecoveryCopy& copy) {
 
 }  // namespace
 
-RecoveryKeeper::RecoveryKeeper(QWidget* window, const ResultSheet& sheet, QString folder, Restore restore)
+RecoveryKeeper::RecoveryKeeper(QWidget* window, const ResultSheet& sheet, QString folder, Restore restore,
+                               Modified modified)
     : window_(window),
       sheet_(sheet),
       folder_(std::move(folder)),
       restore_(std::move(restore)),
+      modified_(std::move(modified)),
       id_(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()) {
   timer_.setSingleShot(true);
   timer_.setInterval(kDefaultInterval);
@@ -152,7 +154,7 @@ void RecoveryKeeper::modifiedChanged(bool modified) {
 
 bool RecoveryKeeper::writeNow() {
   timer_.stop();
-  if (!sheet_.Modified()) return false;
+  if (!modified_()) return false;
   const QString path = copyPath();
   if (!ready()) {
     reportWriteFailure(path);

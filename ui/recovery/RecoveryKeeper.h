@@ -41,12 +41,14 @@ class RecoveryKeeper : public QObject {
   // Puts a document's bytes into the sheet under its path, modified
   // (FileCommands::Restore); false when the bytes are no document.
   using Restore = std::function<bool(const std::string& path, std::string_view document)>;
+  // Whether the document is modified now (the document's own mark).
+  using Modified = std::function<bool()>;
 
   static constexpr int kDefaultInterval = 1000;  // milliseconds
 
   // Makes the folder (owner-only) and takes this window's lock. `window`
   // is the parent of the questions and messages.
-  RecoveryKeeper(QWidget* window, const ResultSheet& sheet, QString folder, Restore restore);
+  RecoveryKeeper(QWidget* window, const ResultSheet& sheet, QString folder, Restore restore, Modified modified);
   // Removes this window's copy and lock.
   ~RecoveryKeeper() override;
 
@@ -92,6 +94,7 @@ class RecoveryKeeper : public QObject {
   const ResultSheet& sheet_;
   QString folder_;
   Restore restore_;
+  Modified modified_;
   QString id_;
   std::unique_ptr<ProcessLock> lock_;
   QTimer timer_;

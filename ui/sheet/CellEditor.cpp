@@ -17,7 +17,6 @@
 #include <QMimeData>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
@@ -198,10 +197,13 @@ CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet) : QLineEdit(pa
   InsertionRules::Field field;
   field.room = [this](const QString& kept) { return roomBeside(kept); };
   field.number = [this] { return takesNumbers(); };
-  field.pasting = [this](bool on) { pendingKind_ = on ? EditKind::Paste : EditKind::Other; };
+  field.pasting = [this](bool started) {
+    if (!started) report(EditKind::Paste);
+  };
   field.adjustMenu = [this](QMenu* menu) { adjustMenu(menu); };
   new InsertionRules(this, std::move(field));
-  connect(this, &QLineEdit::textEdited, this, &CellEditor::onTextEdited);
+  for (int row = 0; row < kRowCount; ++row)
+    for (ItemKind item : kAllItems) given_[Index(row, item)] = sheet_.Item(row, item).size();
   // The line edit's caret stays hidden; the editor draws its own.
   QInputMethodEvent hidden(QString(), WithoutLineEditCaret(QInputMethodEvent(), composingCaret_, composingShowsCaret_));
   QLineEdit::inputMethodEvent(&hidden);
@@ -215,7 +217,7 @@ CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet) : QLineEdit(pa
   });
 }
 
-void CellEditor::setCell(int row, ItemKind item, std::size_t givenLength) {
+void CellEditor::setCell(int row, ItemKind item) {
   const bool moved = row != row_ || item != item_;
   // What is being composed goes into the cell it was typed in, before
   // anything here belongs to the next one.
@@ -227,17 +229,16 @@ void CellEditor::setCell(int row, ItemKind item, std::size_t givenLength) {
   // input context on Windows), and on in cells that hold words.
   setAttribute(Qt::WA_InputMethodEnabled, item != ItemKind::Price);
   if (moved && hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
-  givenLength_ = givenLength;
-  const QString text = FromCp932(sheet_.Item(row_, item_));
-  marks_ = CountMarks(text);
-  showTextFromStart(text);
+  showSheetText();
 }
 
 QMargins CellEditor::TextMargins(ItemKind item) {
   return item == ItemKind::Debut || item == ItemKind::FirstSP ? kWeekTextMargins : kNumberTextMargins;
 }
 
-void CellEditor::showTextFromStart(const QString& text) {
+void CellEditor::showSheetText() {
+  const QString text = FromCp932(sheet_.Item(row_, item_));
+  marks_ = CountMarks(text);
   // setText also starts the line edit's own undo afresh: it never reaches
   // back into another cell's text.
   setText(text);
@@ -270,10 +271,38 @@ QFont CellEditor::FittingFont(const QFont& font, ItemKind item, int room, qreal 
   return candidate;  // the smallest tried: as much as can be shown
 }
 
-bool CellEditor::sheetChanged() {
-  if (reporting_) return true;
-  setCell(row_, item_, sheet_.Item(row_, item_).size());
-  return false;
+bool CellEditor::sheetChanged(int row, ItemKind item) {
+  const Bytes& bytes = sheet_.Item(row, item);
+  const bool here = row == row_ && item == item_;
+  // What the editor reported is shown already: the echo keeps the length
+  // the cell was given, and the caret where the player left it.
+  if (here && shows(bytes)) return false;
+  given_[Index(row, item)] = bytes.size();
+  if (here) showSheetText();
+  return here;
+}
+
+void CellEditor::sheetReplaced() {
+  for (int row = 0; row < kRowCount; ++row)
+    for (ItemKind item : kAllItems) given_[Index(row, item)] = sheet_.Item(row, item).size();
+  showSheetText();
+}
+
+bool CellEditor::shows(const Bytes& bytes) const {
+  const QString shown = text();
+  const QString decoded = FromCp932(bytes);
+  if (shown == decoded) return true;
+  // The line edit takes a text it is given through its validator, which
+  // puts full-width digits in a number cell as ASCII (the sheet keeps the
+  // bytes until the player edits the cell).
+  QString taken = decoded;
+  int position = 0;
+  return validator()->validate(taken, position) != QValidator::Invalid && shown == taken;
+}
+
+void CellEditor::insertText(const QString& text) {
+  insert(text);
+  report(EditKind::Other);
 }
 
 bool CellEditor::acceptsText(const QString& text) const {
@@ -281,13 +310,13 @@ bool CellEditor::acceptsText(const QString& text) const {
   const auto bytes = ToCp932(WithoutMarks(text));
   if (!bytes) return false;
   const auto length = bytes->size();
-  return length <= static_cast<std::size_t>(lengthLimit()) || length <= givenLength_;
+  return length <= static_cast<std::size_t>(lengthLimit()) || length <= givenLength();
 }
 
 int CellEditor::roomBeside(const QString& kept) const {
   const auto bytes = ToCp932(WithoutMarks(kept));
   if (!bytes) return -1;
-  const auto limit = std::max(static_cast<std::size_t>(lengthLimit()), givenLength_);
+  const auto limit = std::max(static_cast<std::size_t>(lengthLimit()), givenLength());
   return static_cast<int>(limit) - static_cast<int>(bytes->size());
 }
 
@@ -301,7 +330,10 @@ void CellEditor::commitComposition() {
   composing_.clear();
 }
 
-void CellEditor::onTextEdited(const QString& text) {
+void CellEditor::report(EditKind kind) {
+  const QString text = this->text();
+  // The editor shows the sheet's text until the player edits it.
+  if (shows(sheet_.Item(row_, item_))) return;
   const QString storable = WithoutMarks(text);
   const auto bytes = ToCp932(storable);
   if (!bytes) {  // cannot happen after validation; keep the stored bytes
@@ -316,8 +348,7 @@ void CellEditor::onTextEdited(const QString& text) {
     setCursorPosition(cursor);
   }
   marks_ = CountMarks(this->text());
-  const QScopedValueRollback reporting(reporting_, true);
-  emit edited(row_, item_, *bytes, pendingKind_);
+  emit edited(row_, item_, *bytes, kind);
 }
 
 bool CellEditor::event(QEvent* event) {
@@ -365,11 +396,10 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
       return;
     }
   }
-  pendingKind_ = event->matches(QKeySequence::Paste) ? EditKind::Paste
-                 : IsEditingShortcut(event)           ? EditKind::Other
-                                                      : EditKind::Typing;
   QLineEdit::keyPressEvent(event);
-  pendingKind_ = EditKind::Other;
+  // A cut by its short-cut is a step of its own; a paste never comes here
+  // (InsertionRules takes it).
+  report(IsEditingShortcut(event) ? EditKind::Other : EditKind::Typing);
 }
 
 void CellEditor::focusInEvent(QFocusEvent* event) {
@@ -399,6 +429,18 @@ void CellEditor::dragEnterEvent(QDragEnterEvent* event) {
   QLineEdit::dragEnterEvent(event);
 }
 
+void CellEditor::dropEvent(QDropEvent* event) {
+  QLineEdit::dropEvent(event);
+  report(EditKind::Other);
+}
+
+void CellEditor::mouseMoveEvent(QMouseEvent* event) {
+  // A drag of the selection starts here, and a move out of the cell takes
+  // the text away once it is dropped elsewhere.
+  QLineEdit::mouseMoveEvent(event);
+  report(EditKind::Other);
+}
+
 void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
   // A refused commit in a price cell is discarded; the composition goes on.
   const bool refused = item_ == ItemKind::Price && !event->commitString().isEmpty() &&
@@ -406,9 +448,8 @@ void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
   QInputMethodEvent taken(event->preeditString(),
                           WithoutLineEditCaret(*event, composingCaret_, composingShowsCaret_));
   if (!refused) taken.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
-  pendingKind_ = refused ? EditKind::Other : EditKind::Typing;
   QLineEdit::inputMethodEvent(&taken);
-  pendingKind_ = EditKind::Other;
+  report(EditKind::Typing);
   composing_ = event->preeditString();
   event->accept();
   restartBlink();
@@ -530,6 +571,11 @@ void CellEditor::adjustMenu(QMenu* menu) {
       own->deleteLater();
     }
   }
+  // The line edit's own entries (cut, delete) edit the text in their
+  // handlers, which run first: each is an edit of its own.
+  for (QAction* entry : menu->actions())
+    if (entry != undo_ && entry != redo_)
+      connect(entry, &QAction::triggered, this, [this] { report(EditKind::Other); });
 }
 
 }  // namespace kr::ui

@@ -294,7 +294,7 @@ class EditorAccessible : public QAccessibleWidget,
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int startOffset, int endOffset, const QString& text) override {
     editor()->setSelection(startOffset, endOffset - startOffset);
-    editor()->insert(text);
+    editor()->insertText(text);
   }
 
  private:
@@ -338,6 +338,12 @@ void AnnounceCellText(SheetView* view, int row, ItemKind item, const QString& be
   QAccessible::updateAccessibility(&value);
   QAccessibleTextUpdateEvent text(cell, 0, before, now);
   QAccessible::updateAccessibility(&text);
+}
+
+void AnnounceSheetReplaced(SheetView* view) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleTableModelChangeEvent event(view, QAccessibleTableModelChangeEvent::ModelReset);
+  QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace kr::ui

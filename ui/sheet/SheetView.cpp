@@ -71,15 +71,15 @@ SheetView::SheetView(QWidget* parent, const ResultSheet& sheet) : QWidget(parent
   for (int row = 0; row < kRowCount; ++row) {
     for (ItemKind item : kAllItems) {
       const Bytes& bytes = sheet_.Item(row, item);
-      if (bytes.empty()) continue;
-      at(row, item).text = FromCp932(bytes);
-      at(row, item).givenLength = bytes.size();
+      if (!bytes.empty()) at(row, item).text = FromCp932(bytes);
     }
   }
+  sheet_.AddListener(this);
   forgetFits();
 }
 
 SheetView::~SheetView() {
+  sheet_.RemoveListener(this);
   if (editor_) editor_->removeEventFilter(this);
 }
 
@@ -103,7 +103,7 @@ void SheetView::makeEditor() {
   styleEditor();
   connect(editor_, &CellEditor::edited, this, &SheetView::edited);
   if (historyActions_.first) editor_->setHistoryActions(historyActions_.first, historyActions_.second);
-  editor_->setCell(current_.row, current_.item, at(current_.row, current_.item).givenLength);
+  editor_->setCell(current_.row, current_.item);
   placeEditor();
   editor_->show();
   // Drawn by the editor from now on.
@@ -140,24 +140,14 @@ std::optional<CellPosition> SheetView::cellAt(const QPoint& point) const {
   return std::nullopt;
 }
 
-void SheetView::takeBackFromEditor() {
-  if (!editor_) return;
-  Cell& cell = at(current_.row, current_.item);
-  cell.givenLength = editor_->givenLength();
-}
-
 void SheetView::setCurrent(CellPosition cell, bool selectAll) {
   editor();
   const bool moved = !(cell == current_);
   // Text still being composed belongs to the cell it was typed in.
   if (moved) editor_->commitComposition();
-  if (moved) {
-    takeBackFromEditor();
-    updateCell(current_.row, current_.item);  // painted again, from its start
-  }
+  if (moved) updateCell(current_.row, current_.item);  // painted again, from its start
   current_ = cell;
-  const Cell& state = at(cell.row, cell.item);
-  if (moved) editor_->setCell(cell.row, cell.item, state.givenLength);
+  if (moved) editor_->setCell(cell.row, cell.item);
   placeEditor();
   if (selectAll) editor_->selectAll();
   if (moved) {
@@ -166,31 +156,45 @@ void SheetView::setCurrent(CellPosition cell, bool selectAll) {
   }
 }
 
-void SheetView::itemChanged(int row, ItemKind item) {
+void SheetView::ItemChanged(int row, ItemKind item, const Bytes&) {
   Cell& cell = at(row, item);
-  const Bytes& bytes = sheet_.Item(row, item);
-  const QString before = std::exchange(cell.text, FromCp932(bytes));
+  const QString before = std::exchange(cell.text, FromCp932(sheet_.Item(row, item)));
   cell.layout.reset();
-  if (current_ == CellPosition{row, item} && editor_) {
-    // The user's own edit coming back keeps the length the cell was given.
-    if (!editor_->sheetChanged()) fitEditor();
-    cell.givenLength = editor_->givenLength();
-  } else {
-    cell.givenLength = bytes.size();
-    updateCell(row, item);
-  }
+  // The editor paints its own cell.
+  if (editor_ && editor_->sheetChanged(row, item)) fitEditor();
+  if (!editor_ || !(current_ == CellPosition{row, item})) updateCell(row, item);
   if (cell.text != before) AnnounceCellText(this, row, item, before);
+}
+
+void SheetView::SheetReplaced() {
+  for (int row = 0; row < kRowCount; ++row) {
+    for (ItemKind item : kAllItems) {
+      Cell& cell = at(row, item);
+      cell.text = FromCp932(sheet_.Item(row, item));
+      cell.layout.reset();
+    }
+  }
+  if (editor_) {
+    editor_->sheetReplaced();
+    fitEditor();
+  }
+  update();
+  AnnounceSheetReplaced(this);
 }
 
 QString SheetView::toolTip(int row, ItemKind item) const { return CellToolTip(item, text(row, item)); }
 
-void SheetView::setHighlight(int row, std::optional<QColor> background) {
-  auto& highlight = highlights_[static_cast<std::size_t>(row)];
-  if (highlight == background) return;
-  highlight = background;
-  if (editor_ && current_ == CellPosition{row, ItemKind::Price})
-    editor_->setPalette(cellPalette(row, ItemKind::Price));
-  updateCell(row, ItemKind::Price);
+void SheetView::setHighlights(const std::array<bool, kRowCount>& rows, QColor background) {
+  for (int row = 0; row < kRowCount; ++row) {
+    auto& highlight = highlights_[static_cast<std::size_t>(row)];
+    const std::optional<QColor> wanted =
+        rows[static_cast<std::size_t>(row)] ? std::optional(background) : std::nullopt;
+    if (highlight == wanted) continue;
+    highlight = wanted;
+    if (editor_ && current_ == CellPosition{row, ItemKind::Price})
+      editor_->setPalette(cellPalette(row, ItemKind::Price));
+    updateCell(row, ItemKind::Price);
+  }
 }
 
 QPalette SheetView::cellPalette(int row, ItemKind item) const {

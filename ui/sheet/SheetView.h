@@ -43,12 +43,12 @@ struct CellPosition {
   friend bool operator==(const CellPosition&, const CellPosition&) = default;
 };
 
-class SheetView : public QWidget {
+class SheetView : public QWidget, private ResultSheet::Listener {
   Q_OBJECT
  public:
   // Fills `parent` (the window's client area), beneath its other widgets,
   // and comes after them in the tab order. It shows `sheet`, which must
-  // outlive it, and follows it through itemChanged().
+  // outlive it, and follows its notices.
   SheetView(QWidget* parent, const ResultSheet& sheet);
   ~SheetView() override;
 
@@ -67,18 +67,15 @@ class SheetView : public QWidget {
   // with the keyboard does.
   void setCurrent(CellPosition cell, bool selectAll = false);
 
-  // The sheet's text of a cell changed: the cell shows the new one. The
-  // user's own edit coming back from the sheet keeps everything (its given
-  // length included).
-  void itemChanged(int row, ItemKind item);
   // The text a cell shows.
   const QString& text(int row, ItemKind item) const { return at(row, item).text; }
   // The tool tip a cell shows (week cells with text only).
   QString toolTip(int row, ItemKind item) const;
 
-  // Highlights a price cell in `background` (nullopt: the normal colours);
-  // its digits take black or white, whichever stands out.
-  void setHighlight(int row, std::optional<QColor> background);
+  // Highlights the price cells of the rows flagged in `background`, the
+  // others in the normal colours; the digits on a highlight take black or
+  // white, whichever stands out.
+  void setHighlights(const std::array<bool, kRowCount>& rows, QColor background);
   // The colours and the font a cell is painted with.
   QPalette cellPalette(int row, ItemKind item) const;
   QFont cellFont(ItemKind item) const;
@@ -103,7 +100,6 @@ class SheetView : public QWidget {
   // What a cell draws; its bytes are the sheet's.
   struct Cell {
     QString text;
-    std::size_t givenLength = 0;  // bytes of the text the sheet last gave
     // The text laid out in the cell's font, made at its first paint.
     std::optional<QStaticText> layout;
     int lineHeight = 0;
@@ -115,6 +111,10 @@ class SheetView : public QWidget {
   static std::size_t Index(int row, ItemKind item) {
     return static_cast<std::size_t>(row) * kItemCount + static_cast<std::size_t>(item);
   }
+  // The sheet's notices: the cells show the new texts.
+  void ItemChanged(int row, ItemKind item, const Bytes& previous) override;
+  void CommonPartChanged(const Bytes&) override {}
+  void SheetReplaced() override;
   void makeEditor();
   // Puts the editor on the current cell, in its colours and font.
   void placeEditor();
@@ -122,8 +122,6 @@ class SheetView : public QWidget {
   // the cell's top left).
   QStyleOptionFrame frameOption() const;
   const QRect& textRoom(ItemKind item) const;
-  // Keeps what the editor knows of its cell before it moves on.
-  void takeBackFromEditor();
   // Fits the cells' fonts anew, at the screen's scale, and repaints.
   void fitFonts();
   // Fits them anew when next asked for, without repainting.

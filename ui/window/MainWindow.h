@@ -1,9 +1,12 @@
 // The main window (frmMain): the grid of 71 lettered rows with four cells
-// each, the two live averages, the copy, common-part and guided-entry buttons
-// and the main menu. It owns the document for the whole run (the sheet, whose
-// item texts' bytes are the truth, with its history, modified mark and
-// recovery copy; the cells show the sheet), the settings and the recent files. Commands delegate to the core (FileCommands, the statistics,
-// the result text); errors escaping them go to the central error box.
+// each, the two live averages, the copy, common-part and guided-entry
+// buttons and the main menu. It owns the document for the whole run (the
+// sheet, whose item texts' bytes are the truth, with its history, modified
+// mark and recovery copy), the statistics beside it, the settings and the
+// recent files. The painted sheet and the statistics follow the sheet
+// themselves; the window shows what the statistics tell. Commands delegate
+// to the core (FileCommands, the result text); errors escaping them go to
+// the central error box.
 #pragma once
 
 #include <QColor>
@@ -18,6 +21,7 @@
 #include "files/RecentFiles.h"
 #include "settings/PreferenceStore.h"
 #include "sheet/ResultSheet.h"
+#include "sheet/Statistics.h"
 #include "ui/sheet/CellEditor.h"
 #include "ui/document/Document.h"
 
@@ -68,6 +72,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   Document& document() { return document_; }
   ResultSheet& sheet() { return document_.sheet(); }
   const Settings& settings() const { return settings_; }
+  const SheetStatistics& statistics() const { return statistics_; }
   FileCommands& fileCommands() { return *commands_; }
 
   // Replaces the settings (after the settings dialog's OK) and recalculates
@@ -75,13 +80,6 @@ class MainWindow : public QMainWindow, private DocumentView {
   // modified; with highlighting now off every price cell gets the normal
   // background.
   void applySettings(const Settings& settings);
-
-  // Edit1Change: the average price, then the highlighting. Nothing while the
-  // sheet is loading. (Modified follows the document's history.)
-  void Edit1Change();
-  // Edit72Change: the average grazing count. Nothing while the sheet is
-  // loading.
-  void Edit72Change();
 
   // Save (Save1Click's work) for callers that handle errors themselves, such
   // as the guided entry's automatic save: any error escapes.
@@ -144,9 +142,8 @@ class MainWindow : public QMainWindow, private DocumentView {
  private:
   // DocumentView
   void SetCaption(const std::string& caption) override;
-  void RecalculateAfterOpen() override;
   void AddRecentFile(const std::string& path) override;
-  void DocumentReplaced() override;
+  bool Modified() const override { return document_.modified(); }
   void DocumentMatchesFile() override;
 
   void buildStaticControls(QWidget* client);
@@ -158,13 +155,15 @@ class MainWindow : public QMainWindow, private DocumentView {
   void rebuildRecentMenu();
   // Stores the recent files at once: a crash later loses none of them.
   void storeRecentFiles();
-  void onSheetChanged(int row, ItemKind item);
   void onReplayed(int row, ItemKind item);
-  void paintPriceCells(const std::array<bool, kRowCount>& highlighted);
+  // The statistics' notice: the two averages and the highlighted prices.
+  void showStatistics(const SheetStatistics::Figures& figures);
 
   PreferenceBackend& preferences_;
   Document document_;
   Settings settings_;
+  // Beside the document, after the settings it reads.
+  SheetStatistics statistics_;
   RecentFiles recentFiles_;
 
   std::unique_ptr<QtFileDialogs> dialogs_;

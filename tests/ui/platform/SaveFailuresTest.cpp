@@ -61,7 +61,7 @@ class SaveFailuresTest : public MainWindowTest {
   void ExpectFailedSave(const QString& message) {
     window->menuAction(QStringLiteral("Save1"))->trigger();
     EXPECT_EQ(Errors(), QStringList{message});
-    EXPECT_TRUE(Sheet().Modified());
+    EXPECT_TRUE(Modified());
     EXPECT_EQ(ReadFile(docPath), oldBytes);
     // No temporary file is left beside the document.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
@@ -129,7 +129,7 @@ TEST_F(SaveFailuresTest, TargetIsAFolder) {
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("doc.kr")));
   window->menuAction(QStringLiteral("Save1"))->trigger();
   EXPECT_EQ(Errors(), QStringList{CannotCreate()});
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   EXPECT_TRUE(QFileInfo(docPath).isDir());
   EXPECT_TRUE(QDir(docPath).isEmpty());
 }
@@ -144,7 +144,7 @@ TEST_F(SaveFailuresTest, TargetIsANamedPipe) {
     EXPECT_FALSE(watchdog.Fired()) << "the save waited for a reader";
   }
   EXPECT_EQ(Errors(), QStringList{CannotCreate()});
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   EXPECT_TRUE(IsFifo(doc));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                        QDir::System),
@@ -158,7 +158,7 @@ TEST_F(SaveFailuresTest, FolderGone) {
   ASSERT_TRUE(QDir(PathOf(QStringLiteral("sub"))).removeRecursively());
   window->menuAction(QStringLiteral("SaveAs1"))->trigger();
   EXPECT_EQ(Errors(), QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません.").arg(gonePath)});
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   // Save As showed the new name before the write, and keeps it.
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  gone.kr"));
   EXPECT_EQ(Sheet().FileName(), QFile::encodeName(gonePath).toStdString());
@@ -179,7 +179,7 @@ TEST_F(SaveFailuresTest, WriteFailingPartWayLeavesTheOldFile) {
   window->setDocumentFiles(std::make_unique<SystemDocumentFiles>());
   window->menuAction(QStringLiteral("Save1"))->trigger();
   EXPECT_EQ(ReadFile(docPath), DocumentText(Sheet()));
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 }
 
 TEST_F(SaveFailuresTest, SymlinkedDocumentStaysALinkAndKeepsTheTargetsPermissions) {
@@ -195,7 +195,7 @@ TEST_F(SaveFailuresTest, SymlinkedDocumentStaysALinkAndKeepsTheTargetsPermission
   EXPECT_TRUE(QFileInfo(docPath).isSymLink());
   EXPECT_EQ(ReadFile(target), DocumentText(Sheet()));
   EXPECT_EQ(QFileInfo(target).permissions(), mode);
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 }
 
 TEST_F(SaveFailuresTest, HardLinkedDocumentIsReplacedAndTheOtherNameKeepsTheOldBytes) {
@@ -228,7 +228,7 @@ TEST_F(SaveFailuresTest, SymlinkLoopIsRefused) {
   ASSERT_TRUE(QFile::link(QStringLiteral("doc.kr"), docPath));  // points at itself
   window->menuAction(QStringLiteral("Save1"))->trigger();
   EXPECT_EQ(Errors(), QStringList{CannotCreate()});
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   EXPECT_TRUE(QFileInfo(docPath).isSymLink());
 }
 

@@ -300,6 +300,26 @@ TEST_F(AnnouncementTest, ChangedCellsTellTheirNewText) {
   EXPECT_TRUE(Log().empty());
 }
 
+// An open tells the reader once that the whole table may show other texts,
+// as a table view tells it of its model's reset, and no cell on its own.
+TEST_F(AnnouncementTest, AnOpenIsOneResetOfTheTable) {
+  Start();
+  const std::string path = WriteFile("opened.kr", Document({"120", "110", "109"}, "p\tw\tn"));
+  Cell(5, ItemKind::Debut);
+  Log().clear();
+  window->fileCommands().SetOpenFileName(path);
+  window->fileCommands().Open(Sender::MainWindow);
+  int resets = 0;
+  int cellEvents = 0;
+  for (const Heard& heard : Log()) {
+    if (heard.type == QAccessible::TableModelChanged && heard.object == View()) ++resets;
+    if (heard.target && !heard.target->object()) ++cellEvents;  // cells are no objects of their own
+  }
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(cellEvents, 0);
+  EXPECT_EQ(CellInterface(1, ItemKind::Price)->text(QAccessible::Value), QStringLiteral("110"));
+}
+
 TEST_F(MainWindowTest, AveragesNameWhatTheyShowAndCarryTheirValue) {
   Start();
   EXPECT_EQ(AccessibleName(window->priceLabel()), QStringLiteral("平均価格"));

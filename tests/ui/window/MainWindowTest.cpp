@@ -43,7 +43,7 @@ TEST_F(MainWindowTest, StartsEmptyWithTheCaptionAndTheFocusOnTheCopyButton) {
     for (ItemKind item : kAllItems) EXPECT_TRUE(Cell(row, item)->text().isEmpty());
   EXPECT_TRUE(window->priceLabel()->text().isEmpty());
   EXPECT_TRUE(window->stLabel()->text().isEmpty());
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
   EXPECT_EQ(BaseOf(Cell(0, ItemKind::Price)), window->palette().color(QPalette::Base));
 
   const QFont font = window->font();
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, TypedPricesUpdateTheAverageAndTheHighlighting) {
   settings.Color = RgbColor(255, 0, 0);
   settings.LatitudePrice = 10;
   window->applySettings(settings);
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 
   QTest::keyClicks(Cell(0, ItemKind::Price), "120");
   QTest::keyClicks(Cell(1, ItemKind::Price), "110");
@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, TypedPricesUpdateTheAverageAndTheHighlighting) {
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "120");
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("113"));
   EXPECT_EQ(window->priceLabel()->geometry().right() + 1, 542);
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   const QColor normal = window->palette().color(QPalette::Base);
   EXPECT_EQ(BaseOf(Cell(0, ItemKind::Price)), QColor(255, 0, 0));
   EXPECT_EQ(BaseOf(Cell(1, ItemKind::Price)), QColor(255, 0, 0));
@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, TypedPricesUpdateTheAverageAndTheHighlighting) {
   settings.ExecuteHighlight = false;
   window->applySettings(settings);
   for (int row = 0; row < 3; ++row) EXPECT_EQ(BaseOf(Cell(row, ItemKind::Price)), normal);
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 }
 
 TEST_F(MainWindowTest, GrazingCountsShowTheirAverageWithTheLocalesSeparator) {
@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, GrazingCountsShowTheirAverageWithTheLocalesSeparator) {
   QTest::keyClicks(Cell(1, ItemKind::ST), "4");
   EXPECT_EQ(window->stLabel()->text(), QStringLiteral("3") + QLocale::system().decimalPoint() + "5");
   EXPECT_EQ(window->stLabel()->geometry().right() + 1, 542);
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   EXPECT_TRUE(window->priceLabel()->text().isEmpty());
 }
 
@@ -222,10 +222,10 @@ TEST_F(MainWindowTest, WeekEntriesMarkTheSheetModified) {
   Start();
   test::TypeText(Cell(4, ItemKind::Debut), QStringLiteral("3週"));
   EXPECT_EQ(Sheet().Item(4, ItemKind::Debut), "3\x8F\x54");
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   window->document().markSaved();
   QTest::keyClicks(Cell(4, ItemKind::FirstSP), "5");
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
 }
 
 TEST_F(MainWindowTest, PriceKeyFilterLetsDigitsAndSignsThrough) {
@@ -503,20 +503,24 @@ TEST_F(MainWindowTest, InvalidShiftJisStaysByteForByteUntilTheCellIsEdited) {
 
 TEST_F(MainWindowTest, WritesThroughTheSheetShowInTheCellWithoutEchoing) {
   Start();
-  Sheet().SetItem(3, ItemKind::Price, "42");
+  // An edit from elsewhere than the cell (a guided answer) shows there, is
+  // worked out and marks the document.
+  window->history().edit(3, ItemKind::Price, "42", EditKind::Other);
   EXPECT_EQ(Cell(3, ItemKind::Price)->text(), QStringLiteral("42"));
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("42"));
-  EXPECT_TRUE(Sheet().Modified());
-  // A write while loading shows in the cell but runs no recalculation.
-  window->document().markSaved();
-  Sheet().SetLoading(true);
-  Sheet().SetItem(3, ItemKind::Price, "10");
-  Sheet().SetItem(3, ItemKind::ST, "2");
-  Sheet().SetLoading(false);
+  EXPECT_TRUE(Modified());
+  // A whole document put in at once shows in every cell, and the averages
+  // are worked out from it once.
+  ResultSheet::Items opened;
+  opened[3][static_cast<std::size_t>(ItemKind::Price)] = "10";
+  opened[4][static_cast<std::size_t>(ItemKind::Price)] = "20";
+  opened[3][static_cast<std::size_t>(ItemKind::ST)] = "2";
+  Sheet().Replace(opened, "");
   EXPECT_EQ(Cell(3, ItemKind::Price)->text(), QStringLiteral("10"));
-  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("42"));
-  EXPECT_TRUE(window->stLabel()->text().isEmpty());
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_EQ(CellText(4, ItemKind::Price), QStringLiteral("20"));
+  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("15"));
+  EXPECT_EQ(window->stLabel()->text(), QStringLiteral("2"));
+  EXPECT_FALSE(window->history().stack().canUndo());
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
@@ -585,7 +589,7 @@ TEST_F(MainWindowTest, CopyPutsUnicodeTextAndTheShiftJisBytesOnTheClipboard) {
   EXPECT_TRUE(text.startsWith(QStringLiteral("価格\t放牧\tﾃﾞﾋﾞｭｰ\tSPｺﾒﾝﾄ\n12\t\t\t\n")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("\t\t第3週\t\n")));
   EXPECT_EQ(text.count(QLatin1Char('\n')), 72);
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 
   // The copy button does the same; an empty sheet still copies 72 lines.
   Sheet().SetItem(0, ItemKind::Price, "");
@@ -643,7 +647,7 @@ TEST_F(MainWindowTest, ShortcutsOpenTheirDialogs) {
   }
   // Closing the common-part dialog stored an empty common part.
   EXPECT_EQ(Sheet().CommonPart(), "\t\t");
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
 }
 
 // A line edit claims keys of its own (on X11 Ctrl+E moves to the end of the
