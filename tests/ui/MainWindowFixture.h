@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "files/ResultFormat.h"
-#include "settings/MemoryPreferences.h"
 #include "tests/ui/GuiTestSupport.h"
+#include "tests/ui/TestPreferences.h"
 #include "ui/sheet/SheetView.h"
 #include "ui/window/MainWindow.h"
 #include "ui/platform/SystemDocumentFiles.h"
@@ -116,7 +116,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  MemoryPreferences preferences;
+  TestPreferences preferences;
   std::unique_ptr<MainWindow> window;
 };
 

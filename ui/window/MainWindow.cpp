@@ -346,8 +346,16 @@ void MainWindow::onReplayed(int row, ItemKind item) {
   if (row >= 0 && sheetView_->editor()->hasFocus()) sheetView_->setCurrent({row, item});
 }
 
-void MainWindow::applySettings(const Settings& settings) {
-  settings_ = settings;
+void MainWindow::applySettings(const std::optional<Settings>& chosen) {
+  if (chosen) {
+    // A store that fails part-way keeps what it wrote; the window's
+    // settings change only once all of them are stored.
+    RunCommand(this, [&] {
+      PreferenceStore store(preferences_);
+      SaveSettings(store, *chosen);
+      settings_ = *chosen;
+    });
+  }
   statistics_.SettingsChanged();
 }
 
@@ -491,15 +499,7 @@ void MainWindow::btnMacroClick() {
                            }});
 }
 
-void MainWindow::E1Click() {
-  OptionDialog::E1Click(
-      this, settings_,
-      [this](const Settings& chosen) {
-        PreferenceStore store(preferences_);
-        SaveSettings(store, chosen);
-      },
-      [this] { statistics_.SettingsChanged(); }, {});
-}
+void MainWindow::E1Click() { applySettings(OptionDialog::Edit(this, settings_)); }
 
 void MainWindow::Contents1Click() { HelpWindow::ShowContents(this, helpFile_); }
 

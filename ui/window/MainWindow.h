@@ -75,11 +75,13 @@ class MainWindow : public QMainWindow, private DocumentView {
   const SheetStatistics& statistics() const { return statistics_; }
   FileCommands& fileCommands() { return *commands_; }
 
-  // Replaces the settings (after the settings dialog's OK) and recalculates
-  // the average price and the highlighting without marking the sheet
-  // modified; with highlighting now off every price cell gets the normal
-  // background.
-  void applySettings(const Settings& settings);
+  // What closing the settings dialog leads to (E1Click): the settings
+  // `chosen` by OK are stored and become the window's, unless the store
+  // fails (its message shows, and the settings stay as they were); then, OK
+  // or not, the average price and the highlighting are worked out again
+  // without marking the sheet modified, and with highlighting off every
+  // price cell gets the normal background.
+  void applySettings(const std::optional<Settings>& chosen);
 
   // Save (Save1Click's work) for callers that handle errors themselves, such
   // as the guided entry's automatic save: any error escapes.
@@ -124,6 +126,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   // Shows the common-part dialog (created once, hidden between uses).
   void btnNacro();
   void btnMacroClick();
+  // The settings dialog, then applySettings with what it hands back.
   void E1Click();
   void undoClick();
   void redoClick();

@@ -11,9 +11,10 @@
 #include <stdexcept>
 
 #include "base/Error.h"
+#include "tests/ui/TestPreferences.h"
 #include "ui/prompts/ErrorBox.h"
 #include "ui/window/GuidedEntry.h"
-#include "ui/dialogs/OptionDialog.h"
+#include "ui/window/MainWindow.h"
 #include "ui/prompts/Prompts.h"
 #include "tests/ui/DialogTestSupport.h"
 #include "tests/ui/GuiTestSupport.h"
@@ -65,12 +66,18 @@ TEST_P(ErrorBoxTest, AnErrorEscapingATimerIsShown) {
   QTRY_COMPARE(Errors(), QStringList{GetParam().shown});
 }
 
-// The settings dialog's store and the guided entry's automatic save may fail
-// in any way: the dialog still closes, the walk ends, each with one box.
+// The settings' store and the guided entry's automatic save may fail in any
+// way: the settings stay as they were, the walk ends, each with one box.
 TEST_F(ErrorBoxTest, TheSettingsStoreAndTheGuidedSaveReportAnyError) {
-  Settings settings;
-  WhenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
-  OptionDialog::E1Click(nullptr, settings, [](const Settings&) { throw std::bad_alloc(); }, {}, {});
+  test::TestPreferences preferences;
+  preferences.allowWrite = []() -> bool { throw std::bad_alloc(); };
+  {
+    MainWindow window(preferences);
+    Settings chosen;
+    chosen.AutoSave = true;
+    window.applySettings(chosen);
+    EXPECT_FALSE(window.settings().AutoSave);
+  }
   EXPECT_EQ(Errors(), QStringList{QString::fromUtf8(kOutOfMemoryMessage) + "."});
 
   ResultSheet sheet;
