@@ -8,7 +8,6 @@
 #include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QImage>
 #include <QInputMethod>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -86,7 +85,7 @@ bool PassesKeyFilter(const QString& typed) {
 // keeps for it), so the search has the width it had when the text began a
 // pixel further left. A week, often longer than its cell, keeps the room on
 // the right: the text is cut where the frame begins and never draws over it.
-constexpr QMargins kNumberTextMargins{0, 0, -CellEditor::kInnerMargin - 1, 0};
+constexpr QMargins kNumberTextMargins{0, 0, -CellCaret::kInnerMargin - 1, 0};
 constexpr QMargins kWeekTextMargins{0, 0, 0, 0};
 
 // What prices and grazing counts are typed with: digits and the signs the
@@ -124,60 +123,6 @@ QFont AtDevicePixels(const QFont& font, int devicePixels, qreal dpr, qreal dpi) 
   return sized;
 }
 
-// The attributes of `event` as the line edit takes them: the same, with the
-// line edit's own caret hidden (the input method's "cursor hidden" state,
-// which lasts until its next event). Where the input method wants the caret
-// in its text, and whether it shows it, go to `caretAt` and `caretShown`.
-QList<QInputMethodEvent::Attribute> WithoutLineEditCaret(const QInputMethodEvent& event, int& caretAt,
-                                                         bool& caretShown) {
-  caretAt = static_cast<int>(event.preeditString().size());
-  caretShown = true;
-  bool placed = false;
-  QList<QInputMethodEvent::Attribute> attributes;
-  for (QInputMethodEvent::Attribute a : event.attributes()) {
-    if (a.type == QInputMethodEvent::Cursor) {
-      caretAt = a.start;
-      caretShown = a.length != 0;
-      a.length = 0;
-      placed = true;
-    }
-    attributes.append(a);
-  }
-  if (!placed) attributes.append({QInputMethodEvent::Cursor, caretAt, 0});
-  return attributes;
-}
-
-// The first and last device column the ink of `character` covers, drawn in
-// `font` on a screen of `dpr` with its origin `phase` (0 to 1) of a device
-// pixel into a column, counted from that column. Drawn, not taken from the
-// font's metrics: hinting and anti-aliasing decide where ink lands.
-std::pair<int, int> InkColumns(QChar character, const QFont& font, qreal dpr, qreal phase) {
-  const QFontMetricsF metrics(font);
-  constexpr int kPad = 4;  // columns either side, for ink beyond the advance
-  QImage image(qCeil(metrics.horizontalAdvance(character) * dpr) + 2 * kPad + 1, qCeil(metrics.height() * dpr) + 1,
-               QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(dpr);
-  image.fill(Qt::transparent);
-  {
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF((kPad + phase) / dpr, metrics.ascent()), QString(character));
-  }
-  int first = image.width();
-  int last = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(line[x]) != 0) {
-        first = std::min(first, x);
-        last = std::max(last, x);
-      }
-  }
-  if (last < 0) return {0, -1};  // a character without ink
-  return {first - kPad, last - kPad};
-}
-
 bool IsEditingShortcut(QKeyEvent* event) {
   for (auto key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
                    QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo})
@@ -192,8 +137,10 @@ bool IsHistoryKey(QKeyEvent* event) {
 }  // namespace
 
 CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet) : QLineEdit(parent), sheet_(sheet) {
+  // As an item view's editor: the view paints the cell's frame and
+  // background, the editor only what it shows over them.
+  setFrame(false);
   setValidator(new CellValidator(this));
-  setTextMargins(TextMargins(item_));
   InsertionRules::Field field;
   field.room = [this](const QString& kept) { return roomBeside(kept); };
   field.number = [this] { return takesNumbers(); };
@@ -205,7 +152,7 @@ CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet) : QLineEdit(pa
   for (int row = 0; row < kRowCount; ++row)
     for (ItemKind item : kAllItems) given_[Index(row, item)] = sheet_.Item(row, item).size();
   // The line edit's caret stays hidden; the editor draws its own.
-  QInputMethodEvent hidden(QString(), WithoutLineEditCaret(QInputMethodEvent(), composingCaret_, composingShowsCaret_));
+  QInputMethodEvent hidden(QString(), caret_.hidingLineEditCaret(QInputMethodEvent()));
   QLineEdit::inputMethodEvent(&hidden);
   connect(this, &QLineEdit::cursorPositionChanged, this, &CellEditor::restartBlink);
   connect(this, &QLineEdit::selectionChanged, this, &CellEditor::restartBlink);
@@ -224,7 +171,6 @@ void CellEditor::setCell(int row, ItemKind item) {
   if (moved) commitComposition();
   row_ = row;
   item_ = item;
-  setTextMargins(TextMargins(item));
   // Prices take digits only: the input method is off there (a detached
   // input context on Windows), and on in cells that hold words.
   setAttribute(Qt::WA_InputMethodEnabled, item != ItemKind::Price);
@@ -352,7 +298,6 @@ void CellEditor::report(EditKind kind) {
 }
 
 bool CellEditor::event(QEvent* event) {
-  if (event->type() == QEvent::FontChange) inkColumns_.clear();
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     // Undo and redo are the sheet's, never the line edit's.
@@ -445,8 +390,7 @@ void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
   // A refused commit in a price cell is discarded; the composition goes on.
   const bool refused = item_ == ItemKind::Price && !event->commitString().isEmpty() &&
                        !PassesKeyFilter(event->commitString());
-  QInputMethodEvent taken(event->preeditString(),
-                          WithoutLineEditCaret(*event, composingCaret_, composingShowsCaret_));
+  QInputMethodEvent taken(event->preeditString(), caret_.hidingLineEditCaret(*event));
   if (!refused) taken.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
   QLineEdit::inputMethodEvent(&taken);
   report(EditKind::Typing);
@@ -485,64 +429,19 @@ void CellEditor::timerEvent(QTimerEvent* event) {
 bool CellEditor::caretShown() const {
   // Where QLineEdit shows its caret: with the focus, while the input method
   // does not hide it, and not over a selection (unless the style says so).
-  if (!focused_ || !blinkOn_ || !composingShowsCaret_ || isReadOnly()) return false;
+  if (!focused_ || !blinkOn_ || !caret_.inputMethodShowsCaret() || isReadOnly()) return false;
   if (!hasSelectedText()) return true;
   QStyleOptionFrame option;
   initStyleOption(&option);
   return style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this);
 }
 
-QRectF CellEditor::caretRect(const QTransform& device) const {
-  const auto toDevice = [&device](qreal x) { return device.map(QPointF(x, 0)).x(); };
-  // The line as the line edit lays it out: the text being composed stands
-  // at the cursor.
-  QString line = displayText();
-  line.insert(cursorPosition(), composing_);
-  const int at = cursorPosition() + (composing_.isEmpty() ? 0 : composingCaret_);
-  const QFontMetricsF metrics(font());
-  const qreal before = metrics.horizontalAdvance(line.left(at));
-  // The line edit's caret rectangle reaches five pixels left of where its
-  // caret would stand, that place rounded; the text begins on a whole pixel.
-  const qreal origin = cursorRect().x() + 5 - qRound(before);
-  // One device column, as tall as the line edit's caret.
-  const auto columnRect = [&](int column) {
-    const QTransform logical = device.inverted();
-    const qreal left = logical.map(QPointF(column, 0)).x();
-    const qreal right = logical.map(QPointF(column + 1, 0)).x();
-    return QRectF(left, cursorRect().y(), right - left, metrics.ascent() + metrics.descent());
-  };
-  const int column = qFloor(toDevice(origin + before));
-  if (line.isEmpty() || (at > 0 && at < line.size())) return columnRect(column);
-  // At either end the caret keeps clear of the ink, a column apart where
-  // the cell has room, and inside the frame (and a focus line drawn a pixel
-  // inside it).
-  QStyleOptionFrame option;
-  initStyleOption(&option);
-  const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-  const qreal dpr = device.m11();
-  // The ink of the character beside the caret, from its origin's column.
-  const auto ink = [&](QChar character, qreal x) {
-    const qreal atDevice = toDevice(x);
-    const int originColumn = qFloor(atDevice);
-    const qreal phase = atDevice - originColumn;
-    // Drawn once for each character, phase and scale in the editor's font.
-    const quint64 key = character.unicode() | quint64(qRound(phase * 64)) << 16 | quint64(qRound(dpr * 64)) << 24;
-    auto found = inkColumns_.constFind(key);
-    if (found == inkColumns_.cend()) {
-      if (inkColumns_.size() >= 1024) inkColumns_.clear();
-      found = inkColumns_.insert(key, InkColumns(character, font(), dpr, phase));
-    }
-    return std::pair{originColumn + found->first, originColumn + found->second};
-  };
-  if (at == 0) {
-    const int firstInk = ink(line.front(), origin).first;
-    const int leftmost = qCeil(toDevice(contents.left() + 1));
-    return columnRect(std::max(firstInk - 2, std::min(leftmost, firstInk - 1)));
-  }
-  const int lastInk = ink(line.back(), origin + metrics.horizontalAdvance(line.left(at - 1))).second;
-  const int rightmost = qCeil(toDevice(contents.left() + contents.width())) - 1;
-  return columnRect(std::max(column, std::min(lastInk + 2, std::max(rightmost, lastInk + 1))));
+void CellEditor::setRoomInsideFrame(const QRect& inside) {
+  insideFrame_ = inside;
+  update();
 }
+
+qreal CellEditor::textOrigin() const { return caret_.textOrigin({composing_, cursorRect()}); }
 
 void CellEditor::paintEvent(QPaintEvent* event) {
   QLineEdit::paintEvent(event);
@@ -551,7 +450,7 @@ void CellEditor::paintEvent(QPaintEvent* event) {
   // Inverting what it stands on where the painter can, as the line edit's.
   if (painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-  painter.fillRect(caretRect(painter.deviceTransform()), palette().text());
+  painter.fillRect(caret_.rect(painter.deviceTransform(), {composing_, cursorRect()}, insideFrame_), palette().text());
 }
 
 void CellEditor::setHistoryActions(QAction* undo, QAction* redo) {

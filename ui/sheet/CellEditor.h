@@ -39,12 +39,14 @@
 //   FittingFont() picks a font the widest such value fits in, as large as
 //   the cell allows at the screen's scale, with the caret after it clear of
 //   the last character.
-// - The editor draws its own caret, one device pixel wide at every scale (as
-//   Windows draws the caret of its edit boxes), clear of the ink at either
-//   end of the text: before the first character it stands left of that
-//   character's ink, after the last one right of it, with a free column
-//   between wherever the cell has room. (QLineEdit's own caret stands where
-//   the text begins and covers the first character's first columns.)
+// - It stands frameless on the cell's room for text, as an item view's
+//   editor does: the view paints the cell's frame and background under it
+//   (the frame in the line edit's look, with the focus when the editor has
+//   it), and the editor draws only its text, the selection and the caret.
+// - The editor draws its own caret (CellCaret), one device pixel wide at
+//   every scale, clear of the ink at either end of the text: before the
+//   first character it stands left of that character's ink, after the last
+//   one right of it, with a free column between wherever the cell has room.
 // - On a week cell it shows the whole text as its tool tip.
 // - Screen readers find it as the one child of the cell it stands on, which
 //   carries the name ("ア 価格"); the editor has no name of its own, so that a
@@ -54,12 +56,12 @@
 #pragma once
 
 #include <QBasicTimer>
-#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <array>
 
 #include "sheet/ResultSheet.h"
+#include "ui/sheet/CellCaret.h"
 
 namespace kr::ui {
 
@@ -108,11 +110,16 @@ class CellEditor : public QLineEdit {
   // here. Nothing happens without a composition.
   void commitComposition();
 
-  // QLineEdit keeps this many pixels free on either side of its text, inside
-  // the style's contents rectangle and its text margins.
-  static constexpr int kInnerMargin = 2;
-  // The margins the editor keeps around the text of a cell of `item`.
+  // The room a cell of `item` gives its text, from the room inside its
+  // frame: the margins around it.
   static QMargins TextMargins(ItemKind item);
+
+  // The room within the frame of the cell the editor stands on, in the
+  // editor's coordinates: the caret keeps inside it.
+  void setRoomInsideFrame(const QRect& inside);
+  // Where the text begins now, in the editor's coordinates (scrolled as it
+  // shows).
+  qreal textOrigin() const;
 
   // The font in which every value of `item` within its byte limit fits a
   // cell whose text has `room` logical pixels, unscrolled, on a screen of
@@ -164,9 +171,6 @@ class CellEditor : public QLineEdit {
   // The caret: shown again, and blinking afresh, after every change.
   void restartBlink();
   bool caretShown() const;
-  // Where it stands: one device column, given the painter's device
-  // transform.
-  QRectF caretRect(const QTransform& device) const;
 
   const ResultSheet& sheet_;
   int row_ = 0;
@@ -175,14 +179,11 @@ class CellEditor : public QLineEdit {
   std::array<std::size_t, static_cast<std::size_t>(kRowCount) * kItemCount> given_{};
   int marks_ = 0;                // marks and control characters shown now
   QString composing_;            // the input method's text not yet committed
-  int composingCaret_ = 0;       // where the caret stands in it
-  bool composingShowsCaret_ = true;
+  CellCaret caret_{*this};
+  QRect insideFrame_;
   bool focused_ = false;
   bool blinkOn_ = true;
   QBasicTimer blink_;
-  // Where the ink of a character lies (see caretRect), by character, phase
-  // and scale, in the current font.
-  mutable QHash<quint64, std::pair<int, int>> inkColumns_;
   QPointer<QAction> undo_;
   QPointer<QAction> redo_;
 };

@@ -1,7 +1,10 @@
 // The main window's grid, painted: 71 rows of a letter and four cells, in
 // three screen columns of 20 rows and a fourth of 11. One widget draws the
-// letters, the cells' frames, their texts and the price highlighting; one
-// line edit (CellEditor) stands on the current cell and does all editing.
+// letters, every cell's frame and background (the current cell's too, with
+// the focus when the editor has it), their texts and the price
+// highlighting; one frameless line edit (CellEditor) stands on the current
+// cell's room for text, shows its text and does all editing, as an item
+// view's editor does.
 //
 // For the player it is a grid of entry cells:
 // - Tab and Shift+Tab run through the cells row by row (price, grazing
@@ -20,7 +23,6 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QImage>
-#include <QPointer>
 #include <QStaticText>
 #include <QWidget>
 #include <array>
@@ -118,10 +120,13 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   void makeEditor();
   // Puts the editor on the current cell, in its colours and font.
   void placeEditor();
-  // The look of a cell's frame, and the room for a cell's text in it (from
-  // the cell's top left).
+  // The look of a cell's frame, the room inside the frame, and the room for
+  // a cell's text in it (both from the cell's top left).
   QStyleOptionFrame frameOption() const;
+  QRect insideFrame(ItemKind item) const;
   const QRect& textRoom(ItemKind item) const;
+  // The editor's colours: its cell's, over the background the view paints.
+  QPalette editorPalette() const;
   // Fits the cells' fonts anew, at the screen's scale, and repaints.
   void fitFonts();
   // Fits them anew when next asked for, without repainting.
@@ -131,12 +136,11 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   const QFont& fittedFont(ItemKind item) const;
   void paintLetters(QPainter& painter, const QRegion& dirty);
   void forwardMouse(QMouseEvent* event);
+  // The cell's frame and background, and its text unless the editor shows
+  // it.
   void paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item);
   void paintFrame(QPainter& painter, const QStyleOptionFrame& option);
   void updateCell(int row, ItemKind item) { update(CellRect(row, item)); }
-  // Gives the editor a style that draws its frame from frames_, over the
-  // view's own style.
-  void styleEditor();
 
   const ResultSheet& sheet_;
   std::array<Cell, static_cast<std::size_t>(kRowCount) * kItemCount> cells_;
@@ -146,9 +150,8 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   mutable std::array<std::optional<QFont>, kItemCount> fonts_{};
   qreal fittedScale_ = 1;  // the device pixel ratio fonts_ fit
   std::optional<std::array<QGlyphRun, kRowCount>> letters_;
-  // The cells' frames, which the editor draws too, through its style.
+  // The cells' frames, drawn once for each look.
   CellFrames frames_;
-  QPointer<CellEditorStyle> editorStyle_;
   // Each column's room for the text inside a cell, from the cell's top left.
   mutable std::array<std::optional<QRect>, kItemCount> contents_{};
   CellEditor* editor_ = nullptr;

@@ -61,9 +61,11 @@ InkSpan ReferenceInk(const QString& text, const QFont& font, qreal dpr) {
   return InkAgainst(image, [white](int, int) { return white; });
 }
 
-// The rectangle a line edit lays its text out in, before its own inner
-// margin: the style's contents rectangle less the text margins.
-QRect ContentsRect(const QLineEdit* edit) {
+// The rectangle the sheet's editor lays its text out in, before its own
+// inner margin (the style's contents rectangle less the text margins), in
+// the coordinates of the cell it stands on.
+QRect ContentsRect(SheetView* view) {
+  const QLineEdit* edit = view->editor();
   QStyleOptionFrame option;
   option.initFrom(edit);
   option.rect = edit->contentsRect();
@@ -71,7 +73,8 @@ QRect ContentsRect(const QLineEdit* edit) {
   option.midLineWidth = 0;
   option.state |= QStyle::State_Sunken;
   const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-  return contents.marginsRemoved(edit->textMargins());
+  const QPoint inCell = edit->pos() - SheetView::CellRect(view->current().row, view->current().item).topLeft();
+  return contents.marginsRemoved(edit->textMargins()).translated(inCell);
 }
 
 class CellTextTest : public MainWindowTest {
@@ -124,7 +127,7 @@ TEST_F(CellTextTest, EveryValueWithinTheByteLimitIsWhollyVisibleInEveryFontOfThe
       // The contents rectangle of a cell of this column, in the cell's own
       // coordinates: the editor's, standing on a cell of the same column.
       View()->setCurrent({35, v.item});
-      QRect contents = ContentsRect(Editor());
+      QRect contents = ContentsRect(View());
       contents = QRect(contents.topLeft() * dpr, contents.size() * dpr);
       const QString text = QString::fromLatin1(v.text);
       const InkSpan reference = ReferenceInk(text, View()->cellFont(v.item), dpr);
@@ -165,7 +168,7 @@ TEST_F(CellTextTest, EveryValueWithinTheByteLimitIsWhollyVisibleInEveryFontOfThe
           // (It stands no further left than where the text's advance ends,
           // two pixels into the contents.)
           if (s.caretAtEnd) {
-            const qreal caret = ContentsRect(Editor()).left() + 2 +
+            const qreal caret = ContentsRect(View()).left() + 2 +
                                 QFontMetricsF(View()->cellFont(v.item)).horizontalAdvance(text);
             EXPECT_GE(qRound(caret * dpr), ink.right) << where;
           }
@@ -518,7 +521,7 @@ TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
   auto colour = [&](QPalette::ColorRole role, int row) { return View()->cellPalette(row, ItemKind::Price).color(role); };
   // The contents rectangle of a price cell, in its own coordinates.
   View()->setCurrent({2, ItemKind::Price});
-  const QRect inside = ContentsRect(Editor());
+  const QRect inside = ContentsRect(View());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     settings.Color = c.color;
@@ -528,11 +531,16 @@ TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
     // The digits really are drawn in that colour, painted and in the editor
     // standing on the cell: inside the frame, pixels near the text colour
     // (anti-aliased edges aside).
+    window->copyButton()->setFocus();  // no caret
     View()->setCurrent({2, ItemKind::Price});
     const QImage painted = GrabCell(0, ItemKind::Price);
     View()->setCurrent({0, ItemKind::Price});
     for (const QImage& shown : {painted, GrabCell(0, ItemKind::Price)}) {
       const qreal dpr = shown.devicePixelRatio();
+      // The cell's inside, left of the text, in the highlight colour.
+      EXPECT_EQ(shown.pixelColor(qFloor((inside.left() + 1) * dpr), qFloor(inside.center().y() * dpr)),
+                ToQColor(c.color, window->palette()))
+          << "dpr " << dpr;
       int textPixels = 0;
       for (int y = int(inside.top() * dpr); y < int((inside.bottom() + 1) * dpr); ++y)
         for (int x = int(inside.left() * dpr); x < int((inside.right() + 1) * dpr); ++x) {
@@ -551,7 +559,11 @@ TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
   window->applySettings(settings);
   EXPECT_EQ(colour(QPalette::Text, 0), window->palette().color(QPalette::Text));
   EXPECT_EQ(colour(QPalette::Base, 0), window->palette().color(QPalette::Base));
-  EXPECT_EQ(Editor()->palette().color(QPalette::Base), window->palette().color(QPalette::Base));
+  // Under the editor too.
+  const QImage shown = GrabCell(0, ItemKind::Price);
+  const qreal dpr = shown.devicePixelRatio();
+  EXPECT_EQ(shown.pixelColor(qFloor((inside.left() + 1) * dpr), qFloor(inside.center().y() * dpr)),
+            window->palette().color(QPalette::Base));
   EXPECT_EQ(window->settings().Color, RgbColor(0, 0, 128));
 }
 

@@ -68,9 +68,9 @@ TEST_F(MainWindowFilesTest, OpenFillsTheCellsAndShowsTheNameInTheCaption) {
   EXPECT_EQ(RecentCaptions(), QStringList{QString::fromStdString(good)});
   // With highlighting on (the first-start settings), the best two are painted.
   EXPECT_TRUE(window->settings().ExecuteHighlight);
-  EXPECT_NE(Cell(0, ItemKind::Price)->palette().color(QPalette::Base),
+  EXPECT_NE(View()->cellPalette(0, ItemKind::Price).color(QPalette::Base),
             window->palette().color(QPalette::Base));
-  EXPECT_EQ(Cell(2, ItemKind::Price)->palette().color(QPalette::Base),
+  EXPECT_EQ(View()->cellPalette(2, ItemKind::Price).color(QPalette::Base),
             window->palette().color(QPalette::Base));
 }
 

@@ -25,7 +25,12 @@
 namespace kr::ui::test {
 namespace {
 
-QColor BaseOf(QWidget* widget) { return widget->palette().color(QPalette::Base); }
+// The background of the cell the editor stands on: the view paints it, the
+// editor draws its text over it.
+QColor BaseOf(CellEditor* editor) {
+  auto* view = qobject_cast<SheetView*>(editor->parentWidget());
+  return view->cellPalette(view->current().row, view->current().item).color(QPalette::Base);
+}
 
 TEST_F(MainWindowTest, StartsEmptyWithTheCaptionAndTheFocusOnTheCopyButton) {
   Start();
@@ -105,9 +110,12 @@ TEST_F(MainWindowTest, GridFollowsItsGeometry) {
       const auto i = static_cast<int>(item);
       const QRect expected(r.left + offsets[i], r.top, widths[i], 20);
       EXPECT_EQ(CellRect(r.row, item), expected);
-      // The editor stands exactly on the cell it edits, and a click
+      // The editor stands frameless inside the cell it edits, and a click
       // anywhere in the cell reaches that cell.
-      EXPECT_EQ(Cell(r.row, item)->geometry().translated(View()->pos()), expected);
+      const QRect editor = Cell(r.row, item)->geometry().translated(View()->pos());
+      EXPECT_TRUE(expected.contains(editor) && editor.width() > expected.width() / 2)
+          << editor.x() << "," << editor.y() << " " << editor.width() << "x" << editor.height();
+      EXPECT_FALSE(Editor()->hasFrame());
       for (const QPoint& p : {expected.topLeft(), expected.bottomRight(), expected.center()})
         EXPECT_EQ(View()->cellAt(p - View()->pos()), (CellPosition{r.row, item}));
     }
