@@ -130,6 +130,9 @@ class CellEditor : public QLineEdit {
   // of its ink.
   static QFont FittingFont(const QFont& font, ItemKind item, int room, qreal dpr, qreal dpi);
 
+  // Whether the caret blinks now: only while the editor has the focus.
+  bool caretBlinking() const { return blink_.isActive(); }
+
   // The undo and redo entries of the window, shown in the context menu in
   // place of the line edit's own.
   void setHistoryActions(QAction* undo, QAction* redo);

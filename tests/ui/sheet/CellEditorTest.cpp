@@ -1,6 +1,9 @@
 // The cell editor on a bare sheet, without a window: it shows what the sheet
 // holds, reports the user's edits as the bytes to store, and keeps no copy
-// of its own that could drift from the sheet.
+// of its own that could drift from the sheet; and the editing rules every
+// cell keeps: the price key filter, the byte limits counted in Shift-JIS,
+// what pastes, drops and input-method commits may bring, full-width
+// numbers, and bytes that are not valid Shift-JIS.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -14,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+#include "sheet/Statistics.h"
 #include "tests/sheet/SheetNotices.h"
 #include "tests/ui/GuiTestSupport.h"
 #include "ui/sheet/CellEditor.h"
@@ -47,6 +51,13 @@ class CellEditorTest : public ::testing::Test {
     items[kRow][static_cast<std::size_t>(item)] = bytes;
     sheet.Replace(items, "");
     editor.setCell(kRow, item);
+  }
+  // Puts the editor on a cell, the caret at the end, as a click behind the
+  // cell's text does; the editor then stands for that cell.
+  CellEditor* Cell(int row, ItemKind item) {
+    editor.setCell(row, item);
+    editor.end(false);
+    return &editor;
   }
 
   ResultSheet sheet;
@@ -245,6 +256,278 @@ TEST_F(CellEditorTest, ItsOwnEditComingBackKeepsTheCaretAndTheLineEditsState) {
   QTest::keyClick(&editor, Qt::Key_Delete);
   EXPECT_EQ(sheet.Item(kRow, ItemKind::Debut), "x");
   EXPECT_EQ(editor.text(), QStringLiteral("x"));
+}
+
+// --- the editing rules --------------------------------------------------------
+
+TEST_F(CellEditorTest, PriceKeyFilterLetsDigitsAndSignsThrough) {
+  struct Key {
+    const char* name;
+    std::function<void(QWidget*)> press;
+    bool passes;
+  };
+  auto typed = [](const QString& text) { return [text](QWidget* w) { TypeText(w, text); }; };
+  auto key = [](Qt::Key k) { return [k](QWidget* w) { QTest::keyClick(w, k); }; };
+  const Key keys[] = {
+      {"5", typed("5"), true},          {"+", typed("+"), true},
+      {"-", typed("-"), true},          {"/", typed("/"), true},
+      {"a", typed("a"), false},         {"blank", typed(" "), false},
+      {"full stop", typed("."), false}, {"full-width 5", typed(QStringLiteral("５")), true},
+      {"katakana", typed(QStringLiteral("ア")), false},
+  };
+  CellEditor* price = Cell(0, ItemKind::Price);
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.name);
+    price->clear();
+    k.press(price);
+    EXPECT_EQ(price->text().isEmpty(), !k.passes) << price->text().toStdString();
+  }
+  // Backspace gets through; Enter is discarded without harm.
+  price->setText(QString());
+  TypeText(price, QStringLiteral("12"));
+  key(Qt::Key_Backspace)(price);
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "1");
+  key(Qt::Key_Return)(price);
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "1");
+
+  // The other cells take any character CP932 holds.
+  TypeText(Cell(0, ItemKind::ST), QStringLiteral("a"));
+  EXPECT_EQ(sheet.Item(0, ItemKind::ST), "a");
+}
+
+// The editing short-cuts work in a price cell, and pasted text is not key
+// filtered. Undo and redo are the sheet's (the window's 編集 menu): the line
+// edit's own history, which knows one cell only, never answers them.
+TEST_F(CellEditorTest, EditingShortcutsWorkInPriceCellsAndPastedTextIsNotKeyFiltered) {
+  CellEditor* price = Cell(0, ItemKind::Price);
+  TypeText(price, QStringLiteral("12"));
+  QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(price->selectedText(), QStringLiteral("12"));
+  QTest::keyClick(price, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
+  QTest::keyClick(price, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "");
+  for (const QKeySequence::StandardKey history : {QKeySequence::Undo, QKeySequence::Redo}) {
+    const QKeySequence keys(history);
+    QTest::keySequence(price, keys);
+    EXPECT_EQ(sheet.Item(0, ItemKind::Price), "") << keys.toString().toStdString();
+    EXPECT_TRUE(price->text().isEmpty());
+  }
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("ab"));
+  price->clear();
+  QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "ab");
+}
+
+// A paste longer than the cell's byte limit is cut at the limit, at a
+// character boundary, as a Windows edit field cuts it; a character that
+// Shift-JIS cannot hold still refuses the whole paste.
+TEST_F(CellEditorTest, LongPastesAreCutAtTheByteLimit) {
+  const struct {
+    const char* name;
+    ItemKind item;
+    QString before;
+    int cursor;
+    QString pasted;
+    Bytes after;
+  } cases[] = {
+      {"price at the end", ItemKind::Price, QStringLiteral("12"), 2, QStringLiteral("345"), "1234"},
+      {"price in the middle", ItemKind::Price, QStringLiteral("12"), 1, QStringLiteral("789"), "1782"},
+      {"price full already", ItemKind::Price, QStringLiteral("1234"), 4, QStringLiteral("5"), "1234"},
+      {"week, two-byte letters", ItemKind::Debut, QString(), 0, QStringLiteral("アイウエオ"),
+       "\x83\x41\x83\x43\x83\x45\x83\x47"},
+      {"week, no half letter", ItemKind::Debut, QStringLiteral("a"), 1, QStringLiteral("アイウエ"),
+       "a\x83\x41\x83\x43\x83\x45"},
+      {"grazing count", ItemKind::ST, QString(), 0, QStringLiteral("123"), "12"},
+      {"not Shift-JIS", ItemKind::Debut, QString(), 0, QStringLiteral("ア\U0001F600"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellEditor* cell = Cell(1, c.item);
+    cell->selectAll();
+    if (c.before.isEmpty())
+      QTest::keyClick(cell, Qt::Key_Delete);
+    else
+      TypeText(cell, c.before);
+    cell->setCursorPosition(c.cursor);
+    QGuiApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(sheet.Item(1, c.item), c.after);
+  }
+}
+
+// Japanese players often leave the input method on: prices and grazing
+// counts take the full-width digits and signs it produces as the ASCII ones,
+// however they arrive; other characters stay refused in price cells, and
+// week cells keep full-width text as it is. The input method is off in
+// price cells and on elsewhere.
+TEST_F(CellEditorTest, FullWidthNumbersCountInPriceAndGrazingCells) {
+  auto commit = [](QWidget* w, const QString& text) { CommitText(w, text); };
+  auto type = [](QWidget* w, const QString& text) { TypeText(w, text); };
+  auto paste = [](QWidget* w, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+  };
+  const struct {
+    const char* name;
+    ItemKind item;
+    std::function<void(QWidget*, const QString&)> enter;
+    QString text;
+    Bytes stored;
+  } cases[] = {
+      {"committed price", ItemKind::Price, commit, QStringLiteral("８８８８"), "8888"},
+      {"committed signs", ItemKind::Price, commit, QStringLiteral("＋－／１"), "+-/1"},
+      {"typed price", ItemKind::Price, type, QStringLiteral("１２０"), "120"},
+      {"pasted price", ItemKind::Price, paste, QStringLiteral("９９"), "99"},
+      {"committed grazing count", ItemKind::ST, commit, QStringLiteral("１２"), "12"},
+      {"pasted grazing count", ItemKind::ST, paste, QStringLiteral("３"), "3"},
+      {"committed katakana in a price", ItemKind::Price, commit, QStringLiteral("ア"), ""},
+      {"week keeps full-width", ItemKind::Debut, commit, QStringLiteral("５月"), "\x82\x54\x8C\x8E"},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.enter(Cell(row, c.item), c.text);
+    EXPECT_EQ(sheet.Item(row, c.item), c.stored);
+    ++row;
+  }
+  // The averages count them.
+  for (int r = 0; r < row; ++r) sheet.SetItem(r, ItemKind::Price, "");
+  CommitText(Cell(40, ItemKind::Price), QStringLiteral("１００"));
+  TypeText(Cell(41, ItemKind::Price), QStringLiteral("２００"));
+  EXPECT_EQ(AveragePriceText(sheet), "150");
+
+  // The input method: off in price cells, on in the others, also as the
+  // platform asks before it switches it.
+  for (ItemKind item : kAllItems) {
+    Cell(30, item);
+    EXPECT_EQ(editor.testAttribute(Qt::WA_InputMethodEnabled), item != ItemKind::Price)
+        << static_cast<int>(item);
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(&editor, &query);
+    EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), item != ItemKind::Price);
+  }
+}
+
+TEST_F(CellEditorTest, TypedLengthLimitsCountShiftJisBytes) {
+  struct Case {
+    ItemKind item;
+    QString typed;
+    Bytes stored;
+  };
+  const Case cases[] = {
+      {ItemKind::Price, QStringLiteral("12345"), "1234"},
+      {ItemKind::ST, QStringLiteral("123"), "12"},
+      {ItemKind::ST, QStringLiteral("ア1"), "\x83\x41"},
+      {ItemKind::Debut, QStringLiteral("アイウエオ"), "\x83\x41\x83\x43\x83\x45\x83\x47"},
+      {ItemKind::FirstSP, QStringLiteral("ｱｲｳｴｵｶｷｸｹ"), "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8"},
+      {ItemKind::FirstSP, QStringLiteral("1234567ア"), "1234567"},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    TypeText(Cell(row, c.item), c.typed);
+    EXPECT_EQ(sheet.Item(row, c.item), c.stored);
+    EXPECT_EQ(editor.text(), FromCp932(c.stored));
+    ++row;
+  }
+}
+
+TEST_F(CellEditorTest, CharactersShiftJisCannotHoldAreRefusedAndJisFormsStoredAsWindowsForms) {
+  CellEditor* debut = Cell(0, ItemKind::Debut);
+  TypeText(debut, QStringLiteral("한"));
+  CommitText(debut, QStringLiteral("😀"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("é"));
+  QTest::keyClick(debut, Qt::Key_V, Qt::ControlModifier);
+  QGuiApplication::clipboard()->setText(QStringLiteral("a\tb"));  // a TAB would split the row
+  QTest::keyClick(debut, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(debut->text().isEmpty());
+  EXPECT_EQ(sheet.Item(0, ItemKind::Debut), "");
+  EXPECT_EQ(edits, 0);
+
+  // WAVE DASH and MINUS SIGN, as Linux input methods produce them.
+  CommitText(debut, QStringLiteral("\u301C\u2212"));
+  EXPECT_EQ(sheet.Item(0, ItemKind::Debut), "\x81\x60\x81\x7C");
+  EXPECT_EQ(debut->text(), QStringLiteral("\uFF5E\uFF0D"));
+}
+
+// A cell given a text longer than typing allows (a file, a guided answer)
+// may be corrected, never made longer; once the sheet gives it a short
+// text, the limit binds again.
+TEST_F(CellEditorTest, AnOverLongGivenTextMayBeShortenedButNotLengthened) {
+  sheet.SetItem(0, ItemKind::Price, "123456");
+  CellEditor* price = Cell(0, ItemKind::Price);
+  EXPECT_EQ(price->text(), QStringLiteral("123456"));
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "123456");
+  TypeText(price, QStringLiteral("7"));  // longer than it is: refused
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "123456");
+  QTest::keyClick(price, Qt::Key_Backspace);
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "12345");
+  TypeText(price, QStringLiteral("8"));  // back to the length it was given
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "123458");
+  TypeText(price, QStringLiteral("9"));
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "123458");
+  price->home(false);
+  QTest::keyClick(price, Qt::Key_Delete);
+  TypeText(price, QStringLiteral("9"));  // a digit corrected
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "923458");
+  // The length given stays the cell's while the editor is elsewhere.
+  Cell(1, ItemKind::Price);
+  price = Cell(0, ItemKind::Price);
+  QTest::keyClick(price, Qt::Key_Backspace);
+  TypeText(price, QStringLiteral("0"));
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "923450");
+  // Once the sheet gives the cell a short text, the limit binds again.
+  sheet.SetItem(0, ItemKind::Price, "5");
+  price->end(false);
+  TypeText(price, QStringLiteral("6789"));
+  EXPECT_EQ(sheet.Item(0, ItemKind::Price), "5678");
+}
+
+TEST_F(CellEditorTest, InvalidShiftJisStaysByteForByteUntilTheCellIsEdited) {
+  const Bytes invalid = "A\x81\x20\xFF";
+  ASSERT_FALSE(IsValidCp932(invalid));
+  sheet.SetItem(0, ItemKind::Debut, invalid);
+  CellEditor* debut = Cell(0, ItemKind::Debut);
+  EXPECT_EQ(debut->text(), FromCp932(invalid));
+  EXPECT_NE(debut->text(), QStringLiteral("A B"));
+  EXPECT_EQ(sheet.Item(0, ItemKind::Debut), invalid);
+  EXPECT_EQ(sheet.Item(1, ItemKind::Debut), "");
+  // Moving through the cell changes nothing.
+  QTest::keyClick(debut, Qt::Key_End);
+  QTest::keyClick(debut, Qt::Key_Home);
+  EXPECT_EQ(sheet.Item(0, ItemKind::Debut), invalid);
+
+  // An edit stores what the cell shows, without the marks.
+  QTest::keyClick(debut, Qt::Key_End);
+  TypeText(debut, QStringLiteral("B"));
+  const Bytes stored = sheet.Item(0, ItemKind::Debut);
+  EXPECT_EQ(stored, "A B");  // no substitute byte is stored
+  EXPECT_EQ(debut->text(), QStringLiteral("A B"));
+
+  // A mark cannot be pasted into a cell.
+  for (char16_t mark : {u'\uFFFD', u'\u001A'}) {
+    QGuiApplication::clipboard()->setText(QString(QChar(mark)));
+    QTest::keyClick(debut, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(sheet.Item(0, ItemKind::Debut), stored);
+  }
+
+  // Bytes the codec knows no character for (U+FFFD) behave alike.
+  sheet.SetItem(1, ItemKind::Debut, "\x85\x40x");
+  EXPECT_EQ(Cell(1, ItemKind::Debut)->text(), QStringLiteral("\uFFFDx"));
+  QTest::keyClick(&editor, Qt::Key_End);
+  QTest::keyClick(&editor, Qt::Key_Backspace);
+  EXPECT_EQ(sheet.Item(1, ItemKind::Debut), "");
+}
+
+// A text the sheet gives the editor's cell (an answer, an undo) shows from
+// its start, as a long week text must.
+TEST_F(CellEditorTest, AGivenTextShowsFromItsStart) {
+  CellEditor* debut = Cell(0, ItemKind::Debut);
+  sheet.SetItem(0, ItemKind::Debut, "\x82\x53\x8C\x8E\x82\x50\x8F\x54");  // ４月１週
+  EXPECT_EQ(debut->text(), QStringLiteral("４月１週"));
+  EXPECT_EQ(debut->cursorPosition(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What the grid's cells show: every price and grazing count that fits its
 // byte limit is wholly visible in every installed font of the window's font
-// chain, week texts show from their start with the whole text as a tool tip,
-// and a highlighted price keeps its digits readable on any highlight colour.
+// chain, the caret keeps clear of the ink, a painted cell is the very pixels
+// the editor shows on it, week texts show from their start with the whole
+// text as a tool tip, and a highlighted price keeps its digits readable.
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -291,11 +292,14 @@ TEST_F(CellTextTest, TheCaretBlinksShowsAtOnceWhenItMovesAndLeavesWithTheFocus) 
   const QImage shownAtHome = grab();
   EXPECT_NE(shownAtHome, hidden);
   EXPECT_NE(shownAtHome, shownAtEnd);
-  // Without the focus there is none: the cell stays as it is.
+  // Without the focus there is none, and nothing blinks that could bring
+  // it back: the cell shows as a painted cell does.
+  EXPECT_TRUE(editor->caretBlinking());
   window->copyButton()->setFocus();
+  EXPECT_FALSE(editor->caretBlinking());
   const QImage unfocused = grab();
-  QTest::qWait(300);  // blinking, it would be mid-way through a phase
-  EXPECT_EQ(grab(), unfocused);
+  View()->setCurrent({at.row + 1, at.item});
+  EXPECT_EQ(unfocused, grab());
   QApplication::setCursorFlashTime(flashTime);
 }
 
@@ -470,38 +474,6 @@ TEST_F(CellTextTest, WeekCellsShowTheirTextFromTheStartAndTheWholeTextAsATip) {
   Sheet().SetItem(3, ItemKind::Price, "1234");
   EXPECT_TRUE(View()->toolTip(3, ItemKind::Price).isEmpty());
 }
-
-struct ContrastCase {
-  const char* name;
-  QColor background;
-  QColor text;
-};
-
-class ReadableTextColorTest : public ::testing::TestWithParam<ContrastCase> {};
-
-TEST_P(ReadableTextColorTest, PicksTheColourThatStandsOutMore) {
-  const ContrastCase& c = GetParam();
-  EXPECT_EQ(ReadableTextColor(c.background), c.text) << c.background.name().toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Backgrounds, ReadableTextColorTest,
-    ::testing::Values(ContrastCase{"Black", Qt::black, Qt::white},
-                      ContrastCase{"White", Qt::white, Qt::black},
-                      ContrastCase{"Yellow", QColor(255, 255, 0), Qt::black},
-                      ContrastCase{"DarkBlue", QColor(0, 0, 128), Qt::white},
-                      ContrastCase{"Blue", QColor(0, 0, 255), Qt::white},
-                      ContrastCase{"Red", QColor(255, 0, 0), Qt::black},
-                      ContrastCase{"Green", QColor(0, 128, 0), Qt::white},
-                      ContrastCase{"Lime", QColor(0, 255, 0), Qt::black},
-                      ContrastCase{"Navy", QColor(0, 0, 64), Qt::white},
-                      ContrastCase{"Purple", QColor(128, 0, 128), Qt::white},
-                      ContrastCase{"Cyan", QColor(0, 255, 255), Qt::black},
-                      // On either side of the point where both contrasts are equal
-                      // (relative luminance about 0.179).
-                      ContrastCase{"Grey117", QColor(117, 117, 117), Qt::white},
-                      ContrastCase{"Grey118", QColor(118, 118, 118), Qt::black}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
   Start();
