@@ -48,6 +48,25 @@ void CountInstructions(const char* label, Work&& work) {
   work();
 }
 
+// The same in two halves, for work that starts in one place and ends in
+// another (a dialog's showing ends in a timer): every StartCounting is
+// followed by one StopCounting.
+inline void StartCounting() {
+#ifdef KANAROLL_HAVE_CALLGRIND
+  if (UnderValgrind()) CALLGRIND_TOGGLE_COLLECT;
+#endif
+}
+inline void StopCounting(const char* label) {
+#ifdef KANAROLL_HAVE_CALLGRIND
+  if (UnderValgrind()) {
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT(label);
+  }
+#else
+  static_cast<void>(label);
+#endif
+}
+
 // Whether valgrind can be run here (on PATH, and the client requests were
 // compiled in).
 bool CallgrindAvailable();

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,18 @@
 #include "bench/Spread.h"
 
 namespace kr::bench {
+
+// The command line with "--benchmark_repetitions=N" added unless it says how
+// many repetitions itself: then every ratio comes from repetitions.
+inline std::vector<char*> WithRepetitions(int argc, char** argv, int repetitions = 5) {
+  std::vector<char*> arguments(argv, argv + argc);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) return arguments;
+  static std::string option;
+  option = "--benchmark_repetitions=" + std::to_string(repetitions);
+  arguments.push_back(option.data());
+  return arguments;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

@@ -305,12 +305,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Repetitions unless the command line asks otherwise.
-  std::vector<char*> arguments(argv, argv + argc);
-  bool repetitionsGiven = false;
-  for (int i = 1; i < argc; ++i) repetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-  static char repetitions[] = "--benchmark_repetitions=5";
-  if (!repetitionsGiven) arguments.push_back(repetitions);
+  std::vector<char*> arguments = kr::bench::WithRepetitions(argc, argv);
   int count = static_cast<int>(arguments.size());
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
