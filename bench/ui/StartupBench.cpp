@@ -219,9 +219,8 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(home);
 
-  std::printf("start-up to the painted window%s on %s: median (fastest-slowest) of %d rounds\n",
-              launcher.wine.empty() ? "" : " (Windows programs under Wine)", std::getenv("QT_QPA_PLATFORM"),
-              rounds);
+  std::printf("start-up to the painted window on %s: median (fastest-slowest) of %d rounds\n",
+              launcher.wine.empty() ? std::getenv("QT_QPA_PLATFORM") : "Windows (the programs under Wine)", rounds);
   const char* memory = launcher.wine.empty() ? "peak RSS" : "peak working set";
   for (const Reference& r : references) {
     std::printf("  %-28s %s ms, %s %s KiB\n", r.name, kr::bench::Describe(kr::bench::SpreadOf(r.figures.millis), "%.1f").c_str(),
