@@ -14,19 +14,17 @@
 // The window keeps recovery copies as the program does (in a temporary
 // folder), so the figures include what that costs a keystroke.
 //
-// Wall time on a shared machine is noisy; where valgrind is installed the
-// benchmark also runs each case once more under callgrind and prints the
-// instructions a keystroke takes (its handling, and its repaint), which do
-// not depend on what else the machine is doing.
+// Where valgrind is, the instructions of a keystroke with its repaint are
+// counted too (the benchmark runs itself under callgrind), beside those of
+// a plain QLineEdit with a length limit in a window of its own; the goals by
+// them: the worst keystroke within 3x the plain line edit's, the typical one
+// within 1.5x.
 //
-// Usage: bench_keystroke [keystrokes] [--no-instructions]
-//        bench_keystroke --case typical|worst KEYSTROKES  (one case, no
-//        figures: what the callgrind run measures)
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// Usage: bench_keystroke [keystrokes]
+//        bench_keystroke --count-instructions [keystrokes]   (run under
+//                                                 callgrind by the benchmark)
 #include <QApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -34,11 +32,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/Callgrind.h"
+#include "bench/Spread.h"
 #include "settings/MemoryPreferences.h"
 #include "ui/sheet/SheetHistory.h"
 #include "ui/sheet/SheetView.h"
@@ -55,34 +53,28 @@ double Percentile(std::vector<double> values, double p) {
   return values[index];
 }
 
-// The two steps of a keystroke, as functions of their own: callgrind counts
-// the instructions of each by name (--toggle-collect).
-extern "C" __attribute__((noinline)) void KanarollBenchKeystroke(QWidget* cell, int key) {
-  QTest::keyClick(cell, static_cast<Qt::Key>(key));
-}
-extern "C" __attribute__((noinline)) void KanarollBenchRepaint() { QApplication::processEvents(); }
-
-struct Case {
-  const char* name;
-  const char* title;
-  int otherRows;
-  const char* price;
-};
-constexpr Case kCases[] = {
-    {"typical", "typical keystroke: the average and one cell", 10, "50"},
-    {"worst", "worst keystroke: 70 cells change colour", kr::kRowCount - 1, "100"},
-};
-
 struct Figures {
   double handledMedian = -1;
   double paintedMedian = -1;
   double paintedP90 = -1;
 };
 
-// Types into row 0's price cell; prints the figures unless `quiet`.
-Figures Measure(const Case& c, int keystrokes, bool quiet = false) {
-  const int otherRows = c.otherRows;
-  const char* price = c.price;
+// One keystroke, typing "5" or Backspace by turns, and the repaint it
+// causes.
+void Keystroke(QWidget* field, int i) {
+  QTest::keyClick(field, i % 2 == 0 ? Qt::Key_5 : Qt::Key_Backspace);
+  QApplication::processEvents();
+}
+
+// Under callgrind: counts each of `keystrokes` keystrokes into `field`
+// under `label`, after as many uncounted ones.
+void CountKeystrokes(const char* label, QWidget* field, int keystrokes) {
+  for (int i = 0; i < keystrokes; ++i) Keystroke(field, i);
+  for (int i = 0; i < keystrokes; ++i) kr::bench::CountInstructions(label, [&] { Keystroke(field, i); });
+}
+
+// Types into row 0's price cell; under callgrind, only counts.
+Figures Measure(const char* name, int otherRows, const char* price, int keystrokes, bool counting = false) {
   kr::MemoryPreferences preferences;
   kr::ui::MainWindow window(preferences);
   QTemporaryDir recovery;
@@ -102,13 +94,17 @@ Figures Measure(const Case& c, int keystrokes, bool quiet = false) {
   cell->setFocus();
   cell->end(false);
   QApplication::processEvents();
+  if (counting) {
+    CountKeystrokes(name, cell, keystrokes);
+    return {};
+  }
 
   std::vector<double> handled, painted;
   for (int i = 0; i < keystrokes; ++i) {
     const auto start = Clock::now();
-    KanarollBenchKeystroke(cell, i % 2 == 0 ? Qt::Key_5 : Qt::Key_Backspace);
+    QTest::keyClick(cell, i % 2 == 0 ? Qt::Key_5 : Qt::Key_Backspace);
     const auto afterHandler = Clock::now();
-    KanarollBenchRepaint();  // the repaint of the changed cells
+    QApplication::processEvents();  // the repaint of the changed cells
     const auto afterPaint = Clock::now();
     handled.push_back(std::chrono::duration<double, std::milli>(afterHandler - start).count());
     painted.push_back(std::chrono::duration<double, std::milli>(afterPaint - start).count());
@@ -117,8 +113,7 @@ Figures Measure(const Case& c, int keystrokes, bool quiet = false) {
     std::fprintf(stderr, "unexpected cell text after the run\n");
     return {};
   }
-  if (quiet) return {0, 0, 0};
-  std::printf("%s (%d keystrokes)\n", c.title, keystrokes);
+  std::printf("%s (%d keystrokes)\n", name, keystrokes);
   std::printf("  through recalculation and recolouring: median %.3f ms, p90 %.3f ms\n",
               Percentile(handled, 0.5), Percentile(handled, 0.9));
   std::printf("  including the repaint:                 median %.3f ms, p90 %.3f ms\n",
@@ -127,99 +122,77 @@ Figures Measure(const Case& c, int keystrokes, bool quiet = false) {
   return {Percentile(handled, 0.5), Percentile(painted, 0.5), Percentile(painted, 0.9)};
 }
 
-// The instructions callgrind counted in the functions named `function`
-// while this program ran `c` under it; nullopt when valgrind is missing or
-// failed.
-std::optional<double> Instructions(const std::string& valgrind, const Case& c, const char* function,
-                                   int keystrokes) {
-  QTemporaryDir dir;
-  const std::string out = dir.filePath(QStringLiteral("callgrind.out")).toStdString();
-  const std::string outFile = "--callgrind-out-file=" + out;
-  const std::string toggle = std::string("--toggle-collect=") + function;
-  const std::string count = std::to_string(keystrokes);
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return std::nullopt;
-  self[length] = '\0';
-  const char* args[] = {valgrind.c_str(), "--tool=callgrind", "--collect-atstart=no", toggle.c_str(),
-                        outFile.c_str(), "-q", self, "--case", c.name, count.c_str(), nullptr};
-  const pid_t pid = fork();
-  if (pid < 0) return std::nullopt;
-  if (pid == 0) {
-    // Qt's warnings about the headless platform would only clutter the figures.
-    const int quiet = open("/dev/null", O_WRONLY);
-    if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-    execv(args[0], const_cast<char* const*>(args));
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  std::ifstream file(out);
-  std::string line;
-  while (std::getline(file, line))
-    if (line.rfind("summary: ", 0) == 0) return std::stod(line.substr(9)) / keystrokes;
-  return std::nullopt;
+// The reference: a plain line edit with a length limit, alone in a window
+// of the main window's size.
+void CountPlainLineEdit(const char* label, int keystrokes) {
+  QWidget window;
+  window.resize(632, 455);
+  auto* edit = new QLineEdit(&window);
+  edit->setMaxLength(4);
+  edit->setGeometry(20, 3, 30, 20);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return;
+  edit->setFocus();
+  QApplication::processEvents();
+  CountKeystrokes(label, edit, keystrokes);
 }
 
-std::string FindValgrind() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-    const std::string candidate = dirs.substr(start, end - start) + "/valgrind";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
+constexpr const char* kTypical = "typical keystroke: the average and one cell";
+constexpr const char* kWorst = "worst keystroke: 70 cells change colour";
+constexpr const char* kPlain = "plain QLineEdit";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const bool counting = argc > 1 && std::strcmp(argv[1], "--count-instructions") == 0;
+  const int keystrokesArgument = counting ? 2 : 1;
   QApplication app(argc, argv);
-  int keystrokes = 2000;
-  bool instructions = true;
-  const Case* only = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--no-instructions") == 0) {
-      instructions = false;
-    } else if (std::strcmp(argv[i], "--case") == 0 && i + 1 < argc) {
-      ++i;
-      for (const Case& c : kCases)
-        if (std::strcmp(argv[i], c.name) == 0) only = &c;
-      if (!only) return 2;
-    } else {
-      keystrokes = std::max(2, std::atoi(argv[i]));
-    }
+  const int keystrokes =
+      argc > keystrokesArgument ? std::max(2, std::atoi(argv[keystrokesArgument])) : 2000;
+  if (counting) {
+    Measure(kTypical, 10, "50", keystrokes, true);
+    Measure(kWorst, kr::kRowCount - 1, "100", keystrokes, true);
+    CountPlainLineEdit(kPlain, keystrokes);
+    return 0;
   }
-  if (only) return Measure(*only, keystrokes, true).handledMedian < 0 ? 1 : 0;
 
-  const Figures typical = Measure(kCases[0], keystrokes);
-  const Figures worst = Measure(kCases[1], keystrokes);
+  const Figures typical = Measure(kTypical, 10, "50", keystrokes);
+  const Figures worst = Measure(kWorst, kr::kRowCount - 1, "100", keystrokes);
   if (typical.handledMedian < 0 || worst.handledMedian < 0) return 1;
-  const std::string valgrind = instructions ? FindValgrind() : std::string();
-  if (!valgrind.empty()) {
-    // Fewer keystrokes: each runs some fifty times slower there.
-    const int counted = std::min(keystrokes, 200);
-    std::printf("instructions per keystroke (callgrind, %d keystrokes each):\n", counted);
-    for (const Case& c : kCases) {
-      const auto handled = Instructions(valgrind, c, "KanarollBenchKeystroke", counted);
-      const auto repaint = Instructions(valgrind, c, "KanarollBenchRepaint", counted);
-      if (!handled || !repaint) {
-        std::printf("  %s: callgrind failed\n", c.name);
-        continue;
-      }
-      std::printf("  %-8s through recalculation and recolouring %9.0f, the repaint %9.0f, in all %9.0f\n", c.name,
-                  *handled, *repaint, *handled + *repaint);
-    }
-  } else if (instructions) {
-    std::printf("instructions per keystroke: valgrind is not installed\n");
+  char figure[96];
+  std::snprintf(figure, sizeof figure, "median %.3f ms", typical.handledMedian);
+  kr::bench::PrintTarget("the typical keystroke through recalculation", figure, "< 0.1 ms",
+                         typical.handledMedian < 0.1);
+  std::snprintf(figure, sizeof figure, "median %.3f ms, p90 %.3f ms", worst.paintedMedian, worst.paintedP90);
+  kr::bench::PrintTarget("the worst keystroke with its repaint, in wall time", figure,
+                         "median <= 0.3 ms, p90 <= 1 ms", worst.paintedMedian <= 0.3 && worst.paintedP90 <= 1.0);
+
+  if (!kr::bench::CallgrindAvailable()) {
+    std::printf("(no valgrind: no instruction counts, and no verdict on the goals against a plain line edit)\n");
+    return 0;
   }
-  std::printf("goal: typical median under 0.1 ms through recalculation -> %s\n",
-              typical.handledMedian < 0.1 ? "met" : "NOT met");
-  std::printf("goal: worst case with the repaint, median at most 0.3 ms and p90 at most 1 ms -> %s\n",
-              worst.paintedMedian <= 0.3 && worst.paintedP90 <= 1.0 ? "met" : "NOT met");
+  const auto counts = kr::bench::RunUnderCallgrind({argv[0], "--count-instructions", "20"}, false);
+  const auto spread = [&](const char* label) {
+    const auto it = counts.byLabel.find(label);
+    return it == counts.byLabel.end() ? kr::bench::Spread{} : kr::bench::SpreadOf(it->second);
+  };
+  const kr::bench::Spread plain = spread(kPlain), typicalCount = spread(kTypical), worstCount = spread(kWorst);
+  if (!counts.ok || plain.median <= 0 || typicalCount.median <= 0 || worstCount.median <= 0) {
+    std::fprintf(stderr, "the keystrokes could not be counted under callgrind\n");
+    return 1;
+  }
+  std::printf("instructions of a keystroke with its repaint (median, fewest-most of 20):\n");
+  for (const auto& [label, count] : {std::pair{kPlain, plain}, {kTypical, typicalCount}, {kWorst, worstCount}})
+    std::printf("  %-46s %s\n", label, kr::bench::DescribeMillions(count).c_str());
+  const auto target = [&](const char* what, const kr::bench::Spread& count, const Figures& wall, double goal) {
+    char figure[96], goalText[32];
+    std::snprintf(figure, sizeof figure, "%.2fx a plain line edit's instructions (wall median %.3f ms)",
+                  count.median / plain.median, wall.paintedMedian);
+    std::snprintf(goalText, sizeof goalText, "<= %gx", goal);
+    kr::bench::PrintTarget(what, figure, goalText, count.median / plain.median <= goal);
+  };
+  target("the worst keystroke with its repaint", worstCount, worst, 3.0);
+  target("the typical keystroke with its repaint", typicalCount, typical, 1.5);
   return 0;
 }
