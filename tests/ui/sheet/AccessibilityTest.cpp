@@ -329,7 +329,8 @@ TEST(DialogAccessibilityTest, FieldsAreNamedByTheirLabels) {
       {&options, "HighlightColor", "強調表示色"},
   };
   // The guided entry's box names its field after the question.
-  InputBox input(nullptr, QStringLiteral("Kanaroll"), QStringLiteral("アの価格"), QString(), 255);
+  InputBox input(nullptr, 255);
+  input.setQuestion(QStringLiteral("Kanaroll"), QStringLiteral("アの価格"), QString());
   EXPECT_EQ(AccessibleName(input.edit()), QStringLiteral("アの価格"));
   for (const auto& c : cases) {
     auto* field = c.dialog->findChild<QWidget*>(QLatin1String(c.field));
