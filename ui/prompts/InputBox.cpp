@@ -54,22 +54,26 @@ InputBox::InputBox(QWidget* owner, int maxBytes)
     : QDialog(owner),
       owner_(owner ? owner->window() : nullptr),
       prompt_(new QLabel(this)),
-      edit_(new QLineEdit(this)),
+      edits_{new QLineEdit(this), new QLineEdit(this)},
+      edit_(edits_[0]),
       ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this)) {
   setObjectName(QStringLiteral("InputBox"));
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  edit_->setObjectName(QStringLiteral("InputBoxEdit"));
-  // Answers may be longer than a cell takes when typed; only the box's own
-  // limit applies. Control characters are refused, as in the cells.
-  edit_->setValidator(new Cp932Validator(maxBytes, edit_));
-  // A paste or a commit that would pass the limit is cut to it.
-  new InsertionRules(edit_, {[maxBytes](const QString& kept) {
-                               const int length = Cp932Length(kept);
-                               if (length < 0) return -1;
-                               return maxBytes < 0 ? std::numeric_limits<int>::max() : maxBytes - length;
-                             }});
-  edit_->setMinimumWidth(320);
+  for (QLineEdit* edit : edits_) {
+    edit->setObjectName(QStringLiteral("InputBoxEdit"));
+    // Answers may be longer than a cell takes when typed; only the box's
+    // own limit applies. Control characters are refused, as in the cells.
+    edit->setValidator(new Cp932Validator(maxBytes, edit));
+    // A paste or a commit that would pass the limit is cut to it.
+    new InsertionRules(edit, {[maxBytes](const QString& kept) {
+                                const int length = Cp932Length(kept);
+                                if (length < 0) return -1;
+                                return maxBytes < 0 ? std::numeric_limits<int>::max() : maxBytes - length;
+                              }});
+    edit->setMinimumWidth(320);
+  }
+  edits_[1]->hide();
   // OK is the default; a button that takes the focus shows the default
   // frame while it has it, since Enter then presses that button.
   ok_->setDefault(true);
@@ -82,7 +86,7 @@ InputBox::InputBox(QWidget* owner, int maxBytes)
   buttons->addWidget(cancel_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(prompt_);
-  layout->addWidget(edit_);
+  for (QLineEdit* edit : edits_) layout->addWidget(edit);
   layout->addLayout(buttons);
   KeepFixedSize(this);
   edit_->setFocus();
@@ -109,11 +113,24 @@ InputBox* InputBox::asking() { return g_asking; }
 void InputBox::setQuestion(const QString& caption, const QString& prompt, const QString& initial) {
   setWindowTitle(caption);
   prompt_->setText(prompt);
-  // A screen reader names the field by the question it answers; the new
-  // name is announced as the question changes.
-  edit_->setAccessibleName(prompt);
-  edit_->setText(initial);
-  edit_->selectAll();
+  // While the box is up, each question has the other of two fields, which
+  // takes the keyboard from the one before: a screen reader tells a field
+  // when the keyboard comes to it, by its name, and says nothing when the
+  // name of the field it is on changes.
+  QLineEdit* field = edit_;
+  if (isVisible()) field = edits_[field == edits_[0] ? 1 : 0];
+  // A screen reader names the field by the question it answers.
+  field->setAccessibleName(prompt);
+  if (field != edit_) {
+    field->show();
+    // The keyboard moves before the text changes: a reader that hears of
+    // the new text first takes the field as the one it is on already.
+    if (edit_->hasFocus()) field->setFocus();
+    edit_->hide();
+    edit_ = field;
+  }
+  field->setText(initial);
+  field->selectAll();
 }
 
 std::optional<QString> InputBox::ask() {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -51,6 +52,7 @@ class InputBox : public QDialog {
   static InputBox* asking();
 
   QString value() const;
+  // The field of the question set last.
   QLineEdit* edit() const { return edit_; }
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }
@@ -72,7 +74,8 @@ class InputBox : public QDialog {
 
   QWidget* owner_;
   QLabel* prompt_;
-  QLineEdit* edit_;
+  std::array<QLineEdit*, 2> edits_;  // taking turns, one question each
+  QLineEdit* edit_;                  // the current question's
   QPushButton* ok_;
   QPushButton* cancel_;
   bool open_ = false;       // a question waits for its answer
