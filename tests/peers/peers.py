@@ -170,7 +170,8 @@ class Kanaroll:
     LEFT = (14, 48, 72, 106)
     WIDTH = (30, 20, 30, 30)
 
-    def __init__(self, processes, program, work, env=None, document=True, wine=None, preferences=None):
+    def __init__(self, processes, program, work, env=None, document=True, wine=None, preferences=None,
+                 content=None):
         """`preferences`: the text of the preference file the program starts
         with (Linux; under Wine the prefix's registry holds them)."""
         self.processes = processes
@@ -197,7 +198,7 @@ class Kanaroll:
             command = [wine, program]
         if document:
             with open(self.document, "wb") as f:
-                f.write(empty_document())
+                f.write(content or empty_document())
             command.append(self.document if not wine else self.windows_path(wine, self.document, environment))
         self.log = open(os.path.join(self.work, "program.log"), "wb")
         self.process = processes.start(command, env=environment, stdout=self.log, stderr=subprocess.STDOUT,
