@@ -24,6 +24,7 @@
 #include "sheet/Statistics.h"
 #include "ui/sheet/CellLabels.h"
 #include "ui/platform/Cp932.h"
+#include "ui/prompts/Composition.h"
 #include "ui/prompts/InsertionRules.h"
 
 namespace kr::ui {
@@ -123,6 +124,9 @@ QFont AtDevicePixels(const QFont& font, int devicePixels, qreal dpr, qreal dpi) 
   return sized;
 }
 
+// Only the week cells hold words; the input method is off in the others.
+bool TakesInputMethod(ItemKind item) { return IsWeekItem(item); }
+
 bool IsEditingShortcut(QKeyEvent* event) {
   for (auto key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
                    QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo})
@@ -136,7 +140,8 @@ bool IsHistoryKey(QKeyEvent* event) {
 
 }  // namespace
 
-CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet) : QLineEdit(parent), sheet_(sheet) {
+CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet)
+    : QLineEdit(parent), sheet_(sheet), composition_(new Composition(this)) {
   // As an item view's editor: the view paints the cell's frame and
   // background, the editor only what it shows over them.
   setFrame(false);
@@ -171,9 +176,10 @@ void CellEditor::setCell(int row, ItemKind item) {
   if (moved) commitComposition();
   row_ = row;
   item_ = item;
-  // Prices take digits only: the input method is off there (a detached
-  // input context on Windows), and on in cells that hold words.
-  setAttribute(Qt::WA_InputMethodEnabled, item != ItemKind::Price);
+  // Prices and grazing counts take numbers: the input method is off there
+  // (a detached input context on Windows), and on in the week cells, which
+  // hold words.
+  setAttribute(Qt::WA_InputMethodEnabled, TakesInputMethod(item));
   if (moved && hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
   showSheetText();
 }
@@ -266,15 +272,7 @@ int CellEditor::roomBeside(const QString& kept) const {
   return static_cast<int>(limit) - static_cast<int>(bytes->size());
 }
 
-void CellEditor::commitComposition() {
-  if (composing_.isEmpty()) return;
-  if (hasFocus()) QGuiApplication::inputMethod()->reset();
-  if (composing_.isEmpty()) return;  // the platform committed it
-  QInputMethodEvent commit;
-  commit.setCommitString(composing_);
-  QCoreApplication::sendEvent(this, &commit);
-  composing_.clear();
-}
+void CellEditor::commitComposition() { composition_->commit(); }
 
 void CellEditor::report(EditKind kind) {
   const QString text = this->text();
@@ -357,11 +355,16 @@ void CellEditor::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   focused_ = false;
   restartBlink();  // stops it
-  // Leaving a week cell shows its text from the start again; a menu or
-  // another window taking the focus for a while does not count.
+  // Leaving a week cell shows its text from the start again. The menu bar,
+  // a menu or another window taking the keyboard for a while does not
+  // count, and neither does any move while text is being composed: the
+  // input method goes on with it when the cell has the keyboard again (a
+  // move of the cursor would end the composition, and the input method
+  // would commit it to wherever the keyboard is now).
   const Qt::FocusReason reason = event->reason();
-  if (isWeek() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-    setCursorPosition(0);
+  const bool forAWhile = reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason ||
+                         reason == Qt::ActiveWindowFocusReason;
+  if (isWeek() && !forAWhile && composition_->text().isEmpty()) setCursorPosition(0);
 }
 
 void CellEditor::dragEnterEvent(QDragEnterEvent* event) {
@@ -394,14 +397,13 @@ void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
   if (!refused) taken.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
   QLineEdit::inputMethodEvent(&taken);
   report(EditKind::Typing);
-  composing_ = event->preeditString();
   event->accept();
   restartBlink();
 }
 
 QVariant CellEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
   // What the platform asks before it switches the input method on or off.
-  if (query == Qt::ImEnabled) return item_ != ItemKind::Price && isEnabled();
+  if (query == Qt::ImEnabled) return TakesInputMethod(item_) && isEnabled();
   return QLineEdit::inputMethodQuery(query);
 }
 
@@ -441,7 +443,7 @@ void CellEditor::setRoomInsideFrame(const QRect& inside) {
   update();
 }
 
-qreal CellEditor::textOrigin() const { return caret_.textOrigin({composing_, cursorRect()}); }
+qreal CellEditor::textOrigin() const { return caret_.textOrigin({composition_->text(), cursorRect()}); }
 
 void CellEditor::paintEvent(QPaintEvent* event) {
   QLineEdit::paintEvent(event);
@@ -450,7 +452,8 @@ void CellEditor::paintEvent(QPaintEvent* event) {
   // Inverting what it stands on where the painter can, as the line edit's.
   if (painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-  painter.fillRect(caret_.rect(painter.deviceTransform(), {composing_, cursorRect()}, insideFrame_), palette().text());
+  const QRectF caret = caret_.rect(painter.deviceTransform(), {composition_->text(), cursorRect()}, insideFrame_);
+  painter.fillRect(caret, palette().text());
 }
 
 void CellEditor::setHistoryActions(QAction* undo, QAction* redo) {

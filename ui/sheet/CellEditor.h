@@ -23,13 +23,15 @@
 //   exactly what was stored, and no substitute byte ever reaches a file.
 // - Price cells filter typed characters with NumOnlyKeyPress (digits,
 //   backspace, + - /); input-method commits are filtered alike. The input
-//   method is off in price cells.
+//   method is off in price and grazing-count cells.
 // - In price and grazing-count cells, full-width digits and + - / become
 //   ASCII as they are typed, committed or pasted, and blanks around a pasted
 //   value are dropped. The editing short-cuts (copy, cut, paste, select all)
 //   keep working, and pasted text is not key-filtered, only limited as above.
 // - Text still being composed in the input method belongs to the cell it was
-//   typed in: before the editor moves, it is committed there.
+//   typed in: before the editor moves, it is committed there, and before a
+//   command reads the sheet (commitComposition()). The menu bar, a menu or
+//   another window taking the keyboard meanwhile leaves it being composed.
 // - Undo and redo belong to the whole sheet (the window's 編集 menu): the
 //   line edit's own history, which would only know one cell, is never used.
 //
@@ -64,6 +66,8 @@
 #include "ui/sheet/CellCaret.h"
 
 namespace kr::ui {
+
+class Composition;
 
 // How an edit came about: the sheet's history merges a run of typing in one
 // cell into one step and keeps every other edit a step of its own.
@@ -181,7 +185,7 @@ class CellEditor : public QLineEdit {
   // For each cell, the bytes of the text the sheet last gave it.
   std::array<std::size_t, static_cast<std::size_t>(kRowCount) * kItemCount> given_{};
   int marks_ = 0;                // marks and control characters shown now
-  QString composing_;            // the input method's text not yet committed
+  Composition* composition_;     // the input method's text not yet committed
   CellCaret caret_{*this};
   QRect insideFrame_;
   bool focused_ = false;

@@ -84,7 +84,7 @@ TEST_F(ErrorBoxTest, TheSettingsStoreAndTheGuidedSaveReportAnyError) {
   Settings autoSave;
   autoSave.AutoSave = true;
   Prompts::setNextInput(QStringLiteral("1"));
-  RunMacroMode(GuidedEntry{nullptr, sheet, autoSave, [] { throw std::runtime_error("disk"); }, {},
+  RunMacroMode(GuidedEntry{nullptr, sheet, autoSave, [] { throw std::runtime_error("disk"); }, {}, nullptr,
                            [&](int row, ItemKind item, Bytes text) { sheet.SetItem(row, item, std::move(text)); }});
   EXPECT_EQ(Errors().size(), 2);
   EXPECT_EQ(Errors().value(1), QStringLiteral("disk."));

@@ -360,8 +360,8 @@ TEST_F(CellEditorTest, LongPastesAreCutAtTheByteLimit) {
 // Japanese players often leave the input method on: prices and grazing
 // counts take the full-width digits and signs it produces as the ASCII ones,
 // however they arrive; other characters stay refused in price cells, and
-// week cells keep full-width text as it is. The input method is off in
-// price cells and on elsewhere.
+// week cells keep full-width text as it is. The input method is off in the
+// number cells and on in the week cells.
 TEST_F(CellEditorTest, FullWidthNumbersCountInPriceAndGrazingCells) {
   auto commit = [](QWidget* w, const QString& text) { CommitText(w, text); };
   auto type = [](QWidget* w, const QString& text) { TypeText(w, text); };
@@ -398,15 +398,15 @@ TEST_F(CellEditorTest, FullWidthNumbersCountInPriceAndGrazingCells) {
   TypeText(Cell(41, ItemKind::Price), QStringLiteral("２００"));
   EXPECT_EQ(AveragePriceText(sheet), "150");
 
-  // The input method: off in price cells, on in the others, also as the
-  // platform asks before it switches it.
+  // The input method: off in the number cells (a count typed with it on
+  // would wait underlined for an extra Enter), on in the week cells, also as
+  // the platform asks before it switches it.
   for (ItemKind item : kAllItems) {
     Cell(30, item);
-    EXPECT_EQ(editor.testAttribute(Qt::WA_InputMethodEnabled), item != ItemKind::Price)
-        << static_cast<int>(item);
+    EXPECT_EQ(editor.testAttribute(Qt::WA_InputMethodEnabled), IsWeekItem(item)) << static_cast<int>(item);
     QInputMethodQueryEvent query(Qt::ImEnabled);
     QApplication::sendEvent(&editor, &query);
-    EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), item != ItemKind::Price);
+    EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), IsWeekItem(item)) << static_cast<int>(item);
   }
 }
 

@@ -48,7 +48,7 @@ class GuidedEntryTest : public ::testing::Test {
   // The answers go straight into the sheet, as the window's history writes
   // them.
   GuidedEntry Entry() {
-    return GuidedEntry{nullptr, sheet, settings, [this] { save(); }, {},
+    return GuidedEntry{nullptr, sheet, settings, [this] { save(); }, {}, nullptr,
                        [this](int row, ItemKind item, Bytes text) { sheet.SetItem(row, item, std::move(text)); }};
   }
 
