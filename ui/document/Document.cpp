@@ -25,9 +25,9 @@ Document::~Document() {
   sheet_.SetCommonPartListener(nullptr);
 }
 
-void Document::keepRecoveryCopies(QWidget* window, const QString& folder, RecoveryKeeper::Restore restore) {
+void Document::keepRecoveryCopies(const QString& folder) {
   recovery_.reset();
-  recovery_ = std::make_unique<RecoveryKeeper>(window, sheet_, folder, std::move(restore));
+  recovery_ = std::make_unique<RecoveryWriter>(sheet_, folder);
 }
 
 void Document::changed() {
