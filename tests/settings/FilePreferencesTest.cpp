@@ -383,6 +383,10 @@ TEST_F(FilePreferencesTest, AFileThatCannotBeReadIsReportedAtTheStartAndLeftAlon
          fs::create_symlink(file, file + ".other");
        },
        "シンボリックリンクが循環しています"},
+      // The player's link: not replaced by a file, nothing made where it leads.
+      {"a symbolic link to nothing",
+       [](const std::string& file) { fs::create_symlink(file + ".gone", file); },
+       "シンボリックリンクの先がありません"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

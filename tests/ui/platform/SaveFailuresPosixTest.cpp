@@ -6,52 +6,120 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "base/Error.h"
+#include "files/RecoveryCopy.h"
+#include "tests/SmallDisk.h"
 #include "tests/ui/FileSystemSupport.h"
 #include "tests/ui/platform/SaveFailuresFixture.h"
+#include "ui/recovery/RecoveryWriter.h"
 
 namespace kr::ui::test {
 namespace {
 
-TEST_F(SaveFailuresTest, ReadOnlyFolder) {
-  if (geteuid() != 0) {
-    ASSERT_TRUE(
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    ExpectFailedSave(CannotCreate());
-    return;
-  }
-  // The superuser writes into any folder, so the save runs as an ordinary
-  // user in a child process: the folder is the superuser's and not writable
-  // for that user, while the document itself is writable for everyone.
-  const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                   QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                   QFileDevice::ExeOther;
-  ASSERT_TRUE(QFile::setPermissions(dir.path(), all));
-  ASSERT_TRUE(QFile::setPermissions(docPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                                 QFileDevice::ReadOther | QFileDevice::WriteOther));
-  const Bytes newBytes = DocumentText(Sheet());
-  const std::string expected = FormatMessage(kCannotCreateMessage, doc);
-  const pid_t pid = fork();
+using kr::test::SmallDisk;
+constexpr uid_t kNobody = 65534;
+
+// Runs `check` as an ordinary user in a child process when the test runs as
+// the superuser (who may write into any folder), else in this process. The
+// child sees the window as the test left it. `check` returns 0 when all is
+// well, else a number for what went wrong; 99 means the switch failed.
+int AsOrdinaryUser(const std::function<int()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t pid = ::fork();
   if (pid == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
-    try {
-      SystemDocumentFiles().WriteAll(doc, newBytes);
-      _exit(1);
-    } catch (const Error& e) {
-      _exit(e.what() == expected ? 0 : 2);
-    }
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
+    ::_exit(check());
   }
-  ASSERT_GT(pid, 0);
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot switch to an ordinary user here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save succeeded, 2: another message";
-  EXPECT_EQ(ReadFile(docPath), oldBytes);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-            QStringList{QStringLiteral("doc.kr")});
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 98;
+  return WEXITSTATUS(status);
+}
+
+// A document the player may write in a folder they may not: no temporary can
+// be made beside it, so the save writes the file in place, once the whole new
+// text is safe in the recovery copy.
+class InPlaceSaveTest : public SaveFailuresTest {
+ protected:
+  void SetUp() override {
+    SaveFailuresTest::SetUp();
+    // The recovery folder the child may write; the document and its folder
+    // as a player finds them: the file is theirs to write, the folder not.
+    recovery = PathOf(QStringLiteral("recovery"));
+    window->keepRecoveryCopies(recovery);
+    ASSERT_EQ(::chmod(doc.c_str(), 0666), 0);
+    if (::geteuid() == 0) {
+      for (const QString& path : {recovery, window->recoveryWriter()->lockPath()})
+        ASSERT_EQ(::chown(FromQtPath(path).c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::chmod(FromQtPath(dir.path()).c_str(), 0755), 0);
+    } else {
+      ASSERT_EQ(::chmod(FromQtPath(dir.path()).c_str(), 0555), 0);
+    }
+    newBytes = DocumentText(Sheet());
+  }
+  void TearDown() override {
+    ::chmod(FromQtPath(dir.path()).c_str(), 0700);
+    SaveFailuresTest::TearDown();
+  }
+  // The recovery copy now, if there is a whole one.
+  std::optional<RecoveryCopy> Copy() const {
+    const Bytes bytes = ReadBytesAt(FromQtPath(window->recoveryWriter()->copyPath()));
+    return DecodeRecoveryCopy(bytes);
+  }
+
+  QString recovery;
+  Bytes newBytes;
+};
+
+TEST_F(InPlaceSaveTest, ADocumentInAFolderThePlayerCannotWriteIsSaved) {
+  const int problem = AsOrdinaryUser([&] {
+    window->Save1Click();
+    if (!Errors().isEmpty()) return 1;
+    if (ReadBytesAt(doc) != newBytes) return 2;
+    if (Sheet().Modified()) return 3;
+    // The safety copy was written first, and went with the save.
+    if (window->recoveryWriter()->copiesWritten() != 1) return 4;
+    if (QFile::exists(window->recoveryWriter()->copyPath())) return 5;
+    return FilesBeside() == QStringList{QStringLiteral("doc.kr")} ? 0 : 6;
+  });
+  if (problem == 99) GTEST_SKIP() << "cannot switch to an ordinary user here";
+  EXPECT_EQ(problem, 0) << "1: an error, 2: other bytes, 3: still modified, 4: no safety copy, "
+                           "5: the copy stayed, 6: a file beside";
+}
+
+TEST_F(InPlaceSaveTest, AWriteInPlaceThatFailsHalfWayLeavesTheWholeNewTextInTheRecoveryCopy) {
+  Sheet().SetCommonPart(Bytes(200 * 1024, 'n'));  // several pieces
+  newBytes = DocumentText(Sheet());
+  window->setDocumentFiles(std::make_unique<FailingFiles>(100 * 1024, false));
+  const int problem = AsOrdinaryUser([&] {
+    window->Save1Click();
+    if (Errors() != QStringList{QStringLiteral("ｽﾄﾘｰﾑへの書き込みｴﾗｰ.")}) return 1;
+    if (!Sheet().Modified()) return 2;
+    const auto copy = Copy();
+    if (!copy || copy->document != newBytes || copy->documentPath != doc) return 3;
+    return 0;
+  });
+  if (problem == 99) GTEST_SKIP() << "cannot switch to an ordinary user here";
+  EXPECT_EQ(problem, 0) << "1: another message, 2: not modified, 3: the copy lacks the new text";
+}
+
+TEST_F(InPlaceSaveTest, WithoutARecoveryCopyToKeepTheTextSafeTheDocumentIsNotTouched) {
+  // Copies go to a folder the player cannot write now (the superuser's, for
+  // the child; one made read-only, for the user).
+  const QString closed = PathOf(QStringLiteral("recovery/closed"));
+  window->keepRecoveryCopies(closed);
+  if (::geteuid() != 0) ASSERT_EQ(::chmod(FromQtPath(closed).c_str(), 0500), 0);
+  const int problem = AsOrdinaryUser([&] {
+    window->Save1Click();
+    // Why the copy failed, then why the save did.
+    if (Errors().size() != 2 || Errors().back() != CannotCreate()) return 1;
+    if (ReadBytesAt(doc) != oldBytes) return 2;
+    return Sheet().Modified() ? 0 : 3;
+  });
+  ::chmod(FromQtPath(closed).c_str(), 0700);
+  if (problem == 99) GTEST_SKIP() << "cannot switch to an ordinary user here";
+  EXPECT_EQ(problem, 0) << "1: other messages, 2: the document changed, 3: not modified";
 }
 
 TEST_F(SaveFailuresTest, TargetIsANamedPipe) {
@@ -131,6 +199,40 @@ TEST_F(SaveFailuresTest, ANewFileTakesTheUsualModeOfNewFiles) {
   struct stat info;
   ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+}
+
+TEST_F(SaveFailuresTest, ALaterSaveRemovesTheTemporariesACrashedSaveLeft) {
+  // Left by saves killed before their rename, one of them a whole copy.
+  for (const char* name : {"doc.kr.tmp-a1B2c3", "doc.kr.tmp-QqQqQq"})
+    WriteBytesAt(FromQtPath(PathOf(QLatin1String(name))), "half");
+  // Another program's files, and another document's leftover: never touched.
+  const QStringList kept{QStringLiteral("doc.kr"), QStringLiteral("doc.kr.tmp-mine"),
+                         QStringLiteral("doc.kr.tmp-a1B2c3.bak"), QStringLiteral("other.kr.tmp-a1B2c3")};
+  for (const QString& name : kept)
+    if (name != QStringLiteral("doc.kr")) WriteBytesAt(FromQtPath(PathOf(name)), "theirs");
+  window->Save1Click();
+  EXPECT_TRUE(Errors().isEmpty());
+  EXPECT_EQ(ReadFile(docPath), DocumentText(Sheet()));
+  QStringList sorted = kept;
+  sorted.sort();
+  EXPECT_EQ(FilesBeside(), sorted);
+}
+
+TEST_F(SaveFailuresTest, AReallyFullDiskLeavesTheOldDocumentAndNoTemporary) {
+  SmallDisk disk(StdPath(QStringLiteral("disk")), 64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const std::string onDisk = StdPath(QStringLiteral("disk/doc.kr"));
+  ASSERT_TRUE(WriteBytesAt(onDisk, oldBytes));
+  window->fileCommands().SetOpenFileName(onDisk);
+  Prompts::setNextAnswer(Answer::No);  // the edit of the fixture's document goes
+  window->fileCommands().Open(Sender::MainWindow);
+  Sheet().SetCommonPart(Bytes(100 * 1024, 'n'));  // more than the disk holds
+  ASSERT_TRUE(disk.Fill());
+  window->Save1Click();
+  EXPECT_EQ(Errors(), QStringList{QStringLiteral("ｽﾄﾘｰﾑへの書き込みｴﾗｰ.")});
+  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_EQ(ReadBytesAt(onDisk), oldBytes);
+  EXPECT_EQ(NamesIn(disk.Folder()), (std::vector<std::string>{".filler", "doc.kr"}));
 }
 
 }  // namespace
