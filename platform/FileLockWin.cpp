@@ -33,20 +33,6 @@ std::optional<FileLock> FileLock::Take(const std::string& path, Wait wait, FileE
   return FileLock(path, reinterpret_cast<std::intptr_t>(file.release()));
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_) {
-  other.handle_ = kNone;
-}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    path_ = std::move(other.path_);
-    handle_ = other.handle_;
-    other.handle_ = kNone;
-  }
-  return *this;
-}
-
 void FileLock::Release(bool removeFile) {
   if (!Held()) return;
   HANDLE file = reinterpret_cast<HANDLE>(handle_);

@@ -52,6 +52,8 @@ class RegularFile {
 
  private:
   explicit RegularFile(std::intptr_t handle) : handle_(handle) {}
+  void Close();  // the system's own close
+  static constexpr std::intptr_t kNone = -1;
   std::intptr_t handle_;  // a file descriptor or a HANDLE
   FileStamp stamp_;
   bool ownedByUser_ = true;

@@ -44,24 +44,9 @@ std::optional<RegularFile> RegularFile::Open(const std::string& path, Links link
   return file;
 }
 
-RegularFile::~RegularFile() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
-}
-
-RegularFile::RegularFile(RegularFile&& other) noexcept
-    : handle_(other.handle_), stamp_(other.stamp_), ownedByUser_(other.ownedByUser_) {
-  other.handle_ = -1;
-}
-
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
-  if (this != &other) {
-    if (handle_ >= 0) ::close(static_cast<int>(handle_));
-    handle_ = other.handle_;
-    stamp_ = other.stamp_;
-    ownedByUser_ = other.ownedByUser_;
-    other.handle_ = -1;
-  }
-  return *this;
+void RegularFile::Close() {
+  if (handle_ != kNone) ::close(static_cast<int>(handle_));
+  handle_ = kNone;
 }
 
 bool RegularFile::ReadAll(std::string& bytes, std::size_t limit, FileError& error) {

@@ -84,10 +84,19 @@ void FilePreferences::AddNotice(const std::string& text) {
   notice_ += text;
 }
 
-std::optional<FileLock> FilePreferences::TakeLock() {
+std::optional<FileLock> FilePreferences::LockAndRead() {
+  const std::string folder = FolderOf(Target());
+  if (const FileError error = MakeOwnFolder(folder, Links::Follow, false)) {
+    failureCause_ = "フォルダー '" + folder + "' を作成できません: " + FileProblemText(error);
+    return std::nullopt;
+  }
   FileError error;
   auto lock = FileLock::Take(path_ + ".lock", FileLock::Wait::Yes, error);
-  if (!lock) failureCause_ = "ロックファイル '" + path_ + ".lock' を使えません: " + FileProblemText(error);
+  if (!lock) {
+    failureCause_ = "ロックファイル '" + path_ + ".lock' を使えません: " + FileProblemText(error);
+    return std::nullopt;
+  }
+  if (!ReadLocked()) return std::nullopt;
   return lock;
 }
 
@@ -218,13 +227,8 @@ bool FilePreferences::Change(const std::function<bool(PreferenceTree&)>& apply) 
     exclusiveChanged_ = apply(tree_) || exclusiveChanged_;
     return true;
   }
-  const std::string folder = FolderOf(Target());
-  if (const FileError error = MakeOwnFolder(folder, Links::Follow, false)) {
-    failureCause_ = "フォルダー '" + folder + "' を作成できません: " + FileProblemText(error);
-    return false;
-  }
-  const auto lock = TakeLock();
-  if (!lock || !ReadLocked()) return false;
+  const auto lock = LockAndRead();
+  if (!lock) return false;
   if (!apply(tree_)) return true;
   return WriteLocked();
 }  // the lock goes with its object
@@ -236,13 +240,8 @@ bool FilePreferences::Exclusive(const std::function<void()>& change) {
     change();
     return true;
   }
-  const std::string folder = FolderOf(Target());
-  if (const FileError error = MakeOwnFolder(folder, Links::Follow, false)) {
-    failureCause_ = "フォルダー '" + folder + "' を作成できません: " + FileProblemText(error);
-    return false;
-  }
-  const auto lock = TakeLock();
-  if (!lock || !ReadLocked()) return false;
+  const auto lock = LockAndRead();
+  if (!lock) return false;
   exclusive_ = true;
   exclusiveChanged_ = false;
   try {

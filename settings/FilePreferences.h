@@ -79,7 +79,10 @@ class FilePreferences : public PreferenceBackend {
   bool ReadLocked();
   bool MoveAside(std::size_t badLine);
   bool WriteLocked();
-  std::optional<FileLock> TakeLock();
+  // Makes the folder, takes the lock and reads the file again when it
+  // changed: what every change starts with. Nullopt (with the cause) when
+  // one of them fails.
+  std::optional<FileLock> LockAndRead();
   void AddNotice(const std::string& text);
   // The file the path finally names (a symlinked file's target), for
   // messages and its folder.
