@@ -30,6 +30,13 @@ void Document::keepRecoveryCopies(const QString& folder) {
   recovery_ = std::make_unique<RecoveryWriter>(sheet_, folder);
 }
 
+void Document::markSaved() {
+  history_.markSaved();
+  // A save of a sheet that was clean already (nothing tells of it) may have
+  // kept its new bytes safe in the copy first: on the disk now, it goes.
+  if (recovery_ && !sheet_.Modified()) recovery_->discard();
+}
+
 void Document::changed() {
   ++changes_;
   if (recovery_) recovery_->documentChanged();

@@ -41,7 +41,7 @@ class Document : public QObject {
   // document is modified until markSaved().
   void replaced() { history_.startAfresh(); }
   // The sheet now holds just what its file holds.
-  void markSaved() { history_.markSaved(); }
+  void markSaved();
 
   // The common-part dialog is shown and closed: its changes in between are
   // one step, and closing it leaves the document modified even when it

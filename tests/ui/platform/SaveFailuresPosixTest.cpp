@@ -81,11 +81,16 @@ TEST_F(InPlaceSaveTest, ADocumentInAFolderThePlayerCannotWriteIsSaved) {
     // The safety copy was written first, and went with the save.
     if (window->recoveryWriter()->copiesWritten() != 1) return 4;
     if (QFile::exists(window->recoveryWriter()->copyPath())) return 5;
-    return FilesBeside() == QStringList{QStringLiteral("doc.kr")} ? 0 : 6;
+    if (FilesBeside() != QStringList{QStringLiteral("doc.kr")}) return 6;
+    // Saved again with nothing changed: the copy made first goes all the same.
+    window->Save1Click();
+    if (window->recoveryWriter()->copiesWritten() != 2 || QFile::exists(window->recoveryWriter()->copyPath()))
+      return 7;
+    return Errors().isEmpty() ? 0 : 1;
   });
   if (problem == 99) GTEST_SKIP() << "cannot switch to an ordinary user here";
   EXPECT_EQ(problem, 0) << "1: an error, 2: other bytes, 3: still modified, 4: no safety copy, "
-                           "5: the copy stayed, 6: a file beside";
+                           "5: the copy stayed, 6: a file beside, 7: a clean save's copy stayed";
 }
 
 TEST_F(InPlaceSaveTest, AWriteInPlaceThatFailsHalfWayLeavesTheWholeNewTextInTheRecoveryCopy) {
