@@ -25,13 +25,15 @@ QString FileIn(const QString& folder, const std::string& name) {
   return QDir(folder).filePath(QString::fromStdString(name));
 }
 
-}  // namespace
-
-QString FailureCause(const FileError& error, const QString& folder) {
+// The cause of a failure as the messages name it: the problem, and for a
+// folder or a lock its path too.
+QString FailureCause(const FileError& error, const QString& path = QString()) {
   const QString problem = Utf8(FileProblemText(error));
-  if (folder.isEmpty()) return problem;
-  return QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(folder), problem);
+  if (path.isEmpty()) return problem;
+  return QStringLiteral("'%1': %2").arg(QDir::toNativeSeparators(path), problem);
 }
+
+}  // namespace
 
 RecoveryWriter::RecoveryWriter(const ResultSheet& sheet, QString folder)
     : sheet_(sheet),

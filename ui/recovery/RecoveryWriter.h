@@ -26,7 +26,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/FileError.h"
 #include "sheet/ResultSheet.h"
 
 namespace kr::ui {
@@ -99,9 +98,5 @@ class RecoveryWriter : public QObject {
   int copiesWritten_ = 0;
   bool failing_ = false;
 };
-
-// The cause of a failure as the messages name it: the problem, and for a
-// folder its path too.
-QString FailureCause(const FileError& error, const QString& folder = QString());
 
 }  // namespace kr::ui
