@@ -1,53 +1,83 @@
-// A console reporter for Google Benchmark that remembers the real and CPU
-// time per iteration of each benchmark (the median when repeated) and prints
-// ratios between two of them against a goal at the end.
+// A console reporter for Google Benchmark that keeps the real and CPU time
+// per iteration of every repetition of each benchmark and prints ratios
+// between two of them against a goal at the end: the ratio of the medians,
+// with each side's fastest and slowest repetition beside it, so that no
+// ratio stands on one run.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "bench/Spread.h"
+
 namespace kr::bench {
+
+// The command line with "--benchmark_repetitions=N" added unless it says how
+// many repetitions itself: then every ratio comes from repetitions.
+inline std::vector<char*> WithRepetitions(int argc, char** argv, int repetitions = 5) {
+  std::vector<char*> arguments(argv, argv + argc);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) return arguments;
+  static std::string option;
+  option = "--benchmark_repetitions=" + std::to_string(repetitions);
+  arguments.push_back(option.data());
+  return arguments;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations <= 0) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type != Run::RT_Iteration && !median) continue;
-      const std::string name = run.run_name.str();
-      if (median) medians_.insert(name);
-      else if (medians_.count(name)) continue;
+      if (run.error_occurred || run.iterations <= 0 || run.run_type != Run::RT_Iteration) continue;
       const double iterations = static_cast<double>(run.iterations);
-      times_[name] = {run.real_accumulated_time / iterations, run.cpu_accumulated_time / iterations};
+      Times& times = times_[run.run_name.str()];
+      times.real.push_back(run.real_accumulated_time / iterations);
+      times.cpu.push_back(run.cpu_accumulated_time / iterations);
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
-  void PrintRatio(const char* what, const std::string& top, const std::string& bottom,
+  bool Has(const std::string& name) const { return times_.count(name) != 0; }
+
+  // Prints "WHAT: real R (...)" and its target line; false when a side is
+  // missing (filtered out).
+  bool PrintRatio(const std::string& what, const std::string& top, const std::string& bottom,
                   double goal) const {
     const auto a = times_.find(top);
     const auto b = times_.find(bottom);
-    if (a == times_.end() || b == times_.end() || b->second.real <= 0 || b->second.cpu <= 0) return;
-    const double real = a->second.real / b->second.real;
-    const double cpu = a->second.cpu / b->second.cpu;
-    std::printf("%-46s real %6.2fx  cpu %6.2fx  (%.3f / %.3f ms real; goal <= %gx: %s)\n", what,
-                real, cpu, a->second.real * 1e3, b->second.real * 1e3, goal,
-                real <= goal ? "met" : "NOT met");
+    if (a == times_.end() || b == times_.end()) return false;
+    const Spread topReal = SpreadOf(a->second.real), bottomReal = SpreadOf(b->second.real);
+    const Spread topCpu = SpreadOf(a->second.cpu), bottomCpu = SpreadOf(b->second.cpu);
+    if (bottomReal.median <= 0 || bottomCpu.median <= 0) return false;
+    const double real = topReal.median / bottomReal.median;
+    const double cpu = topCpu.median / bottomCpu.median;
+    std::printf("%s: real %.2fx, cpu %.2fx\n  %s ms against %s ms (median, fastest-slowest)\n",
+                what.c_str(), real, cpu, Describe(Millis(topReal)).c_str(),
+                Describe(Millis(bottomReal)).c_str());
+    char figure[64], goalText[32];
+    std::snprintf(figure, sizeof figure, "%.2fx real, %.2fx cpu", real, cpu);
+    std::snprintf(goalText, sizeof goalText, "<= %gx", goal);
+    PrintTarget(what, figure, goalText, real <= goal);
+    return true;
   }
 
  private:
+  static Spread Millis(Spread spread) {
+    spread.median *= 1e3;
+    spread.low *= 1e3;
+    spread.high *= 1e3;
+    return spread;
+  }
   struct Times {
-    double real;
-    double cpu;
+    std::vector<double> real;
+    std::vector<double> cpu;
   };
   std::map<std::string, Times> times_;
-  std::set<std::string> medians_;
 };
 
 }  // namespace kr::bench

@@ -38,12 +38,6 @@ Bytes ResultText(const ResultSheet& sheet);
 // byte. Nothing is added between or after them.
 Bytes DocumentText(const ResultSheet& sheet);
 
-// Load: the text up to the first NUL, with LF, CR and CR LF each turned into
-// CR LF (LF CR is two line breaks). A lead byte and the byte after it are
-// copied as a pair, whatever that byte is. Throws kr::Error with
-// kDocumentTooLargeMessage when raw is larger than kMaxDocumentBytes.
-Bytes LoadDocumentText(std::string_view raw);
-
 enum class ResultLayout { ThreeColumn, FourColumn };
 
 // How many fields the rows of a layout take: 213 or 284.
@@ -59,19 +53,23 @@ struct RecognisedDocument {
   Bytes body;
 };
 
-// Recognise: finds the first marker of either kind that starts on a
-// character boundary of the loaded text; which one it is decides the layout.
-// Every document written has its header line before any cell, so a marker
-// text in a cell or in the notes cannot change the layout.
-// Returns nullopt when there is none (the text is not a result document).
-std::optional<RecognisedDocument> RecogniseDocument(std::string_view normalised);
-// The same, reusing the memory of the loaded text for the body: pass the
-// result of LoadDocumentText straight on, or std::move it.
-std::optional<RecognisedDocument> RecogniseDocument(Bytes&& normalised);
-
-// Load and Recognise in one pass over the raw bytes: the same result as
-// RecogniseDocument(LoadDocumentText(raw)) for every input, without building
-// the loaded text. Throws like LoadDocumentText.
+// Load and Recognise, the first two steps of reading a document, in one
+// pass over the bytes of the file:
+// - Load: the text ends at its first NUL; LF, CR and CR LF each count as one
+//   line break, CR LF (LF CR is two); a lead byte and the byte after it are
+//   one character, whatever that byte is.
+// - Recognise: the first marker of either kind that starts on a character
+//   boundary and ends a line decides the layout; it and everything before
+//   it go. Every document written has its header line before any cell, so a
+//   marker text in a cell or in the notes cannot change the layout.
+// Returns nullopt when there is no marker (the text is not a result
+// document). Throws kr::Error with kDocumentTooLargeMessage when the bytes
+// are more than kMaxDocumentBytes. The bytes passed in become the body: the
+// text is moved across within their own memory, so an open holds the file
+// once (only a text whose common part has more lone CRs or LFs than its
+// header has bytes needs memory of its own).
+std::optional<RecognisedDocument> ReadDocument(Bytes&& raw);
+// The same for bytes that stay as they are.
 std::optional<RecognisedDocument> ReadDocument(std::string_view raw);
 
 // Fill: with Loading set, takes 3 (three-column) or 4 fields per row with

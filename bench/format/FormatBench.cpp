@@ -1,12 +1,23 @@
-// Opening and writing .kr documents of about 1 KiB, 1 MiB and 16 MiB (the
-// bulk in the notes, with line breaks), measured beside the floor: reading
-// the same bytes from a file and one memchr pass over them. Prints the ratios
-// at the end.
+// Opening and writing .kr documents of about 1 KiB, 1 MiB, 16 MiB and 50 MiB
+// (the bulk in the notes, with line breaks), measured beside the floor:
+// reading the same bytes from a file into a buffer of the file's size and one
+// memchr pass over them. Every figure comes from repetitions (5 unless
+// --benchmark_repetitions says otherwise); the ratios at the end are of the
+// medians, with the spread beside them. Then the memory of one open in a
+// fresh process against the floor's, from 1 to 50 MiB: the peak resident
+// size and the page faults, each from three runs. The goal: an open within
+// 2x the floor in time and in memory.
+//
+// Usage: bench_format [Google Benchmark options]
+//        bench_format --memory open|floor FILE   (one run of the memory
+//                                                 figures, started by the
+//                                                 benchmark itself)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -17,9 +28,18 @@
 #include "bench/RatioReporter.h"
 #include "files/ResultFormat.h"
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+#include "bench/Spread.h"
+
+extern char** environ;
 
 namespace {
 
@@ -32,7 +52,11 @@ struct Size {
   const char* name;
   std::size_t bytes;
 };
-constexpr Size kSizes[] = {{"1KiB", kKiB}, {"1MiB", kMiB}, {"16MiB", 16 * kMiB}};
+constexpr Size kSizes[] = {{"1KiB", kKiB}, {"1MiB", kMiB}, {"16MiB", 16 * kMiB}, {"50MiB", 50 * kMiB}};
+// The sizes the goal is about: real documents are about 1 KiB, but an open
+// must stay near the floor for large ones too.
+constexpr Size kGoalSizes[] = {{"1MiB", kMiB}, {"16MiB", 16 * kMiB}, {"50MiB", 50 * kMiB}};
+constexpr double kGoal = 2.0;
 
 // A sheet as a player leaves it: every cell filled, a pedigree, a weight and
 // notes of mixed katakana and ASCII lines, CR LF between them, up to `total`
@@ -113,6 +137,17 @@ Fixtures& AllFixtures() {
 }
 
 // What the open command does: read the document in one pass, then fill.
+// The bytes read from the file become the body, in their own memory.
+void OpenDocument(Bytes raw) {
+  kr::ResultSheet sheet;
+  auto document = kr::ReadDocument(std::move(raw));
+  if (!document) throw std::runtime_error("benchmark document not recognised");
+  Bytes common = kr::FillSheet(sheet, *std::move(document));
+  benchmark::DoNotOptimize(common.data());
+  benchmark::DoNotOptimize(sheet);
+}
+
+// The same for bytes that stay where they are (a recovery copy's document).
 void OpenDocument(std::string_view raw) {
   kr::ResultSheet sheet;
   auto document = kr::ReadDocument(raw);
@@ -122,15 +157,12 @@ void OpenDocument(std::string_view raw) {
   benchmark::DoNotOptimize(sheet);
 }
 
-// The reader's three separate steps, each passing its result straight on,
-// for comparison.
-void OpenDocumentInSteps(std::string_view raw) {
-  kr::ResultSheet sheet;
-  auto document = kr::RecogniseDocument(kr::LoadDocumentText(raw));
-  if (!document) throw std::runtime_error("benchmark document not recognised");
-  Bytes common = kr::FillSheet(sheet, *std::move(document));
-  benchmark::DoNotOptimize(common.data());
-  benchmark::DoNotOptimize(sheet);
+// The least any open must do: get the bytes from the file and look at each
+// once.
+void ReadAndLook(const std::string& path) {
+  const Bytes bytes = ReadWholeFile(path);
+  const void* hit = std::memchr(bytes.data(), '\0', bytes.size());
+  benchmark::DoNotOptimize(hit);
 }
 
 void SetBytes(benchmark::State& state, std::size_t size) {
@@ -139,13 +171,7 @@ void SetBytes(benchmark::State& state, std::size_t size) {
 
 void Open(benchmark::State& state, std::size_t size) {
   const Fixture& fixture = AllFixtures().Get(size);
-  for (auto _ : state) OpenDocument(fixture.saved);
-  SetBytes(state, fixture.saved.size());
-}
-
-void OpenInSteps(benchmark::State& state, std::size_t size) {
-  const Fixture& fixture = AllFixtures().Get(size);
-  for (auto _ : state) OpenDocumentInSteps(fixture.saved);
+  for (auto _ : state) OpenDocument(std::string_view(fixture.saved));
   SetBytes(state, fixture.saved.size());
 }
 
@@ -164,14 +190,9 @@ void Write(benchmark::State& state, std::size_t size) {
   SetBytes(state, fixture.saved.size());
 }
 
-// The least any open must do: get the bytes from the file and look at each once.
 void Floor(benchmark::State& state, std::size_t size) {
   const Fixture& fixture = AllFixtures().Get(size);
-  for (auto _ : state) {
-    const Bytes bytes = ReadWholeFile(fixture.path);
-    const void* hit = std::memchr(bytes.data(), '\0', bytes.size());
-    benchmark::DoNotOptimize(hit);
-  }
+  for (auto _ : state) ReadAndLook(fixture.path);
   SetBytes(state, fixture.saved.size());
 }
 
@@ -184,9 +205,85 @@ void Memchr(benchmark::State& state, std::size_t size) {
   SetBytes(state, fixture.saved.size());
 }
 
+struct MemoryFigures {
+  std::vector<double> peakKiB;
+  std::vector<double> pageFaults;
+};
+
+// The peak resident size of this process so far, from /proc (getrusage's
+// figure would start from the parent's, which a spawned child takes over
+// until it starts its own program).
+long PeakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// Runs this program with `--memory kind path` in a fresh process: its peak
+// resident size and its page faults.
+bool RunForMemory(const char* self, const char* kind, const std::string& path, MemoryFigures& figures) {
+  std::vector<std::string> arguments = {self, "--memory", kind, path};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  std::string output;
+  char buffer[256];
+  ssize_t n = 0;
+  while (spawned == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    output.append(buffer, static_cast<std::size_t>(n));
+  close(pipeFds[0]);
+  if (spawned != 0) return false;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  const auto at = output.find("peak-kib=");
+  if (at == std::string::npos) return false;
+  figures.peakKiB.push_back(std::atof(output.c_str() + at + 9));
+  figures.pageFaults.push_back(static_cast<double>(usage.ru_minflt + usage.ru_majflt));
+  return true;
+}
+
+void PrintMemoryRatio(const std::string& what, const MemoryFigures& open, const MemoryFigures& floor) {
+  const kr::bench::Spread openPeak = kr::bench::SpreadOf(open.peakKiB);
+  const kr::bench::Spread floorPeak = kr::bench::SpreadOf(floor.peakKiB);
+  const kr::bench::Spread openFaults = kr::bench::SpreadOf(open.pageFaults);
+  const kr::bench::Spread floorFaults = kr::bench::SpreadOf(floor.pageFaults);
+  const double peak = openPeak.median / floorPeak.median;
+  const double faults = openFaults.median / floorFaults.median;
+  std::printf("%s: peak RSS %.2fx, page faults %.2fx\n", what.c_str(), peak, faults);
+  std::printf("  peak RSS %s KiB against %s KiB\n", kr::bench::Describe(openPeak, "%.0f").c_str(),
+              kr::bench::Describe(floorPeak, "%.0f").c_str());
+  std::printf("  page faults %s against %s\n", kr::bench::Describe(openFaults, "%.0f").c_str(),
+              kr::bench::Describe(floorFaults, "%.0f").c_str());
+  char figure[64], goal[32];
+  std::snprintf(figure, sizeof figure, "%.2fx peak RSS, %.2fx page faults", peak, faults);
+  std::snprintf(goal, sizeof goal, "<= %gx", kGoal);
+  kr::bench::PrintTarget(what, figure, goal, peak <= kGoal && faults <= kGoal);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--memory") == 0) {
+    // One open (or the floor, or nothing but the program itself), then out.
+    const std::string kind = argv[2];
+    if (kind == "open") OpenDocument(ReadWholeFile(argv[3]));
+    else if (kind == "floor") ReadAndLook(argv[3]);
+    std::printf("peak-kib=%ld\n", PeakResidentKiB());
+    return 0;
+  }
 #if defined(__GLIBC__)
   // Every iteration works in memory the process already holds, the floor as
   // much as the open: buffers up to 32 MiB come from the heap and the heap is
@@ -198,9 +295,7 @@ int main(int argc, char** argv) {
 #endif
   using Function = void (*)(benchmark::State&, std::size_t);
   const std::pair<const char*, Function> kinds[] = {
-      {"open", Open},   {"open_steps", OpenInSteps}, {"open_file", OpenFromFile},
-      {"write", Write},
-      {"floor", Floor}, {"memchr", Memchr},
+      {"open", Open}, {"open_file", OpenFromFile}, {"write", Write}, {"floor", Floor}, {"memchr", Memchr},
   };
   for (const Size& size : kSizes) {
     for (const auto& [kind, function] : kinds) {
@@ -210,21 +305,41 @@ int main(int argc, char** argv) {
     }
   }
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> arguments = kr::bench::WithRepetitions(argc, argv);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
   kr::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\n");
-  reporter.PrintRatio("16 MiB open from file / floor (file + memchr)", "open_file/16MiB",
-                      "floor/16MiB", 4);
-  reporter.PrintRatio("16 MiB open in memory / floor (file + memchr)", "open/16MiB",
-                      "floor/16MiB", 4);
-  reporter.PrintRatio("16 MiB open in steps / floor (file + memchr)", "open_steps/16MiB",
-                      "floor/16MiB", 4);
-  reporter.PrintRatio("16 MiB open / 1 MiB open", "open/16MiB", "open/1MiB", 20);
-  reporter.PrintRatio("16 MiB open from file / 1 MiB open from file", "open_file/16MiB",
-                      "open_file/1MiB", 20);
+  for (const Size& size : kGoalSizes) {
+    const std::string name = size.name;
+    reporter.PrintRatio(name + " open from file / floor (file + memchr), time", "open_file/" + name,
+                        "floor/" + name, kGoal);
+    reporter.PrintRatio(name + " open in memory / floor (file + memchr), time", "open/" + name,
+                        "floor/" + name, kGoal);
+  }
+  reporter.PrintRatio("16 MiB open / 1 MiB open (about 16 when it grows with the size)", "open/16MiB",
+                      "open/1MiB", 20);
+
+  // Memory, in fresh processes: a benchmark process keeps what it allocated.
+  bool memoryShown = false;
+  for (const Size& size : kGoalSizes) {
+    if (!reporter.Has("open_file/" + std::string(size.name))) continue;
+    const Fixture& fixture = AllFixtures().Get(size.bytes);
+    MemoryFigures open, floor;
+    bool ok = true;
+    for (int run = 0; run < 3 && ok; ++run)
+      ok = RunForMemory(argv[0], "open", fixture.path, open) && RunForMemory(argv[0], "floor", fixture.path, floor);
+    if (!ok) {
+      std::fprintf(stderr, "a memory run failed\n");
+      return 1;
+    }
+    if (!memoryShown) std::printf("\nmemory of one open in a fresh process, 3 runs each:\n");
+    memoryShown = true;
+    PrintMemoryRatio(std::string(size.name) + " open from file / floor (file + memchr), memory", open, floor);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -19,6 +19,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/Error.h"
 #include "bench/RatioReporter.h"
@@ -203,8 +204,10 @@ int main(int argc, char** argv) {
     Start(state, "hostile16", HostileSource(16 * kMiB), true);
   })->Unit(benchmark::kMillisecond);
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> arguments = kr::bench::WithRepetitions(argc, argv);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
   kr::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 

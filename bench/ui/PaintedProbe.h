@@ -14,7 +14,8 @@
 
 class PaintedProbe : public QObject {
  public:
-  explicit PaintedProbe(QObject* window) { window->installEventFilter(this); }
+  // Watches `window` and goes with it.
+  explicit PaintedProbe(QObject* window) : QObject(window) { window->installEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* /*watched*/, QEvent* event) override {

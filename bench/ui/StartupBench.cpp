@@ -1,18 +1,25 @@
 // Start-up to the shown, painted window and peak memory (RSS), Kanaroll
-// against a minimal Qt program that shows an empty window, measured in the
-// same run, rounds alternating. Prints medians and the ratios; the goal is
-// within 1.3x of the minimal program for both. A second reference, the same
-// window with one Japanese label, shows what the fonts alone cost: that is
-// the floor for a Japanese window, and Kanaroll's goal is within 1.10x of it.
-// A third, the same-look window, shows all that Kanaroll's main window shows
-// (menus, letters, framed boxes, labels, buttons) with no logic behind it:
-// Kanaroll's start-up goal is within 1.05x of its time, and its memory
-// within 1.10x of the one-label window's.
+// (its own start-up path, RunProgram) against windows with no logic behind
+// them, measured in the same run, rounds alternating:
+// - a minimal Qt program that shows an empty window (goal: within 1.3x in
+//   time and memory);
+// - the same window with one Japanese label: what the fonts alone cost, the
+//   floor for a Japanese window (goal: within 1.10x in time and memory);
+// - the same-look window, all that Kanaroll's main window shows (menus,
+//   letters, framed boxes, labels, buttons), with a window icon of the three
+//   small sizes as Kanaroll has (goal: within 1.05x; memory within 1.10x of
+//   the one-label window's); and without the icon, for comparison.
+// Every figure is the median of the rounds with the fastest and slowest
+// beside it. Where valgrind is, each program also runs under callgrind (3
+// times unless --instructions says otherwise) and the instructions to the
+// first paint, which repeat where wall time swings, decide the time goals;
+// wall time is printed beside them.
 //
-// Usage: bench_startup [rounds] [--wine WINE FOLDER]
+// Usage: bench_startup [rounds] [--instructions RUNS] [--wine WINE FOLDER]
 //   --wine  runs the Windows builds of the programs (startup_*.exe in
 //           FOLDER) under WINE; the memory figure is then the peak working
-//           set the programs report themselves.
+//           set the programs report themselves, and there are no
+//           instruction counts.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -27,6 +34,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "bench/Callgrind.h"
+#include "bench/Spread.h"
 
 extern char** environ;
 
@@ -95,27 +105,62 @@ Sample Run(const std::string& program, const char* argument = nullptr) {
   return sample;
 }
 
-template <typename T>
-T Median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+struct Figures {
+  std::vector<double> millis;
+  std::vector<double> peakKiB;
+  std::vector<double> instructions;
+};
+
+struct Reference {
+  const char* name;
+  const char* argument;  // of startup_minimal; nullptr for Kanaroll itself
+  Figures figures;
+};
+
+// Prints a goal's line: instructions decide when there are any, else wall
+// time does.
+void PrintTimeGoal(const std::string& what, const Figures& top, const Figures& bottom, double goal) {
+  const double time = kr::bench::SpreadOf(top.millis).median / kr::bench::SpreadOf(bottom.millis).median;
+  char figure[96], goalText[32];
+  std::snprintf(goalText, sizeof goalText, "<= %gx", goal);
+  if (!top.instructions.empty() && !bottom.instructions.empty()) {
+    const double instructions = kr::bench::SpreadOf(top.instructions).median /
+                                kr::bench::SpreadOf(bottom.instructions).median;
+    std::snprintf(figure, sizeof figure, "%.3fx instructions (wall time %.2fx)", instructions, time);
+    kr::bench::PrintTarget(what, figure, goalText, instructions <= goal);
+  } else {
+    std::snprintf(figure, sizeof figure, "%.2fx wall time (no instruction counts)", time);
+    kr::bench::PrintTarget(what, figure, goalText, time <= goal);
+  }
+}
+
+void PrintMemoryGoal(const std::string& what, const Figures& top, const Figures& bottom, double goal) {
+  const double memory = kr::bench::SpreadOf(top.peakKiB).median / kr::bench::SpreadOf(bottom.peakKiB).median;
+  char figure[64], goalText[32];
+  std::snprintf(figure, sizeof figure, "%.2fx peak memory", memory);
+  std::snprintf(goalText, sizeof goalText, "<= %gx", goal);
+  kr::bench::PrintTarget(what, figure, goalText, memory <= goal);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int rounds = 15;
+  int instructionRuns = 3;
   launcher.folder = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--wine") == 0 && i + 2 < argc) {
       launcher.wine = argv[++i];
       launcher.folder = argv[++i];
+    } else if (std::strcmp(argv[i], "--instructions") == 0 && i + 1 < argc) {
+      instructionRuns = std::max(0, std::atoi(argv[++i]));
     } else {
       rounds = std::max(1, std::atoi(argv[i]));
     }
   }
   const std::string minimal = launcher.Program("startup_minimal");
   const std::string kanaroll = launcher.Program("startup_kanaroll");
+  const auto program = [&](const Reference& r) { return r.argument ? minimal : kanaroll; };
 
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   // Kanaroll reads and writes its preference file in a home of its own.
@@ -123,61 +168,79 @@ int main(int argc, char** argv) {
   if (!mkdtemp(home)) return 1;
   setenv("HOME", home, 1);
   setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
+
+  Reference references[] = {
+      {"minimal Qt window", "", {}},
+      {"with one Japanese label", "text", {}},
+      {"same-look window", "look", {}},
+      {"same look with a small icon", "look-icon", {}},
+      {"Kanaroll", nullptr, {}},
+  };
+  Reference& bare = references[0];
+  Reference& label = references[1];
+  Reference& lookIcon = references[3];
+  Reference& kanarollFigures = references[4];
 
   // One unmeasured round loads the programs into the file cache.
-  if (!Run(minimal).ok || !Run(minimal, "text").ok || !Run(minimal, "look").ok || !Run(kanaroll).ok) {
-    std::fprintf(stderr, "a child program did not report its painted window\n");
-    std::filesystem::remove_all(home);
-    return 1;
-  }
-  std::vector<double> minimalMs, textMs, lookMs, kanarollMs;
-  std::vector<long> minimalKiB, textKiB, lookKiB, kanarollKiB;
-  for (int i = 0; i < rounds; ++i) {
-    const Sample m = Run(minimal);
-    const Sample t = Run(minimal, "text");
-    const Sample l = Run(minimal, "look");
-    const Sample k = Run(kanaroll);
-    if (!m.ok || !t.ok || !l.ok || !k.ok) {
-      std::fprintf(stderr, "a child program failed in round %d\n", i);
+  for (const Reference& r : references) {
+    if (!Run(program(r), r.argument && *r.argument ? r.argument : nullptr).ok) {
+      std::fprintf(stderr, "%s did not report its painted window\n", r.name);
       std::filesystem::remove_all(home);
       return 1;
     }
-    minimalMs.push_back(m.millis);
-    textMs.push_back(t.millis);
-    lookMs.push_back(l.millis);
-    kanarollMs.push_back(k.millis);
-    minimalKiB.push_back(m.peakKiB);
-    textKiB.push_back(t.peakKiB);
-    lookKiB.push_back(l.peakKiB);
-    kanarollKiB.push_back(k.peakKiB);
+  }
+  for (int i = 0; i < rounds; ++i) {
+    for (Reference& r : references) {
+      const Sample sample = Run(program(r), r.argument && *r.argument ? r.argument : nullptr);
+      if (!sample.ok) {
+        std::fprintf(stderr, "%s failed in round %d\n", r.name, i);
+        std::filesystem::remove_all(home);
+        return 1;
+      }
+      r.figures.millis.push_back(sample.millis);
+      r.figures.peakKiB.push_back(static_cast<double>(sample.peakKiB));
+    }
+  }
+  const bool counting = launcher.wine.empty() && instructionRuns > 0 && kr::bench::CallgrindAvailable();
+  for (int i = 0; counting && i < instructionRuns; ++i) {
+    for (Reference& r : references) {
+      std::vector<std::string> command = {program(r)};
+      if (r.argument && *r.argument) command.push_back(r.argument);
+      const auto counts = kr::bench::RunUnderCallgrind(command, true);
+      const auto total = counts.byLabel.find("total");
+      if (!counts.ok || total == counts.byLabel.end()) {
+        std::fprintf(stderr, "%s did not run to its painted window under callgrind\n", r.name);
+        std::filesystem::remove_all(home);
+        return 1;
+      }
+      r.figures.instructions.push_back(total->second.front());
+    }
   }
   std::filesystem::remove_all(home);
 
-  const double mMs = Median(minimalMs), tMs = Median(textMs), lMs = Median(lookMs), kMs = Median(kanarollMs);
-  const long mKiB = Median(minimalKiB), tKiB = Median(textKiB), lKiB = Median(lookKiB), kKiB = Median(kanarollKiB);
-  const double timeRatio = kMs / mMs;
-  const double memoryRatio = static_cast<double>(kKiB) / static_cast<double>(mKiB);
-  std::printf("start-up to the painted window%s, median of %d rounds\n",
-              launcher.wine.empty() ? "" : " (Windows programs under Wine)", rounds);
+  std::printf("start-up to the painted window on %s: median (fastest-slowest) of %d rounds\n",
+              launcher.wine.empty() ? std::getenv("QT_QPA_PLATFORM") : "Windows (the programs under Wine)", rounds);
   const char* memory = launcher.wine.empty() ? "peak RSS" : "peak working set";
-  std::printf("  minimal Qt window:       %8.1f ms  %s %7ld KiB\n", mMs, memory, mKiB);
-  std::printf("  with one Japanese label: %8.1f ms  %s %7ld KiB (%.2fx, %.2fx)\n", tMs, memory,
-              tKiB, tMs / mMs, static_cast<double>(tKiB) / static_cast<double>(mKiB));
-  std::printf("  same-look window:        %8.1f ms  %s %7ld KiB (%.2fx, %.2fx)\n", lMs, memory,
-              lKiB, lMs / mMs, static_cast<double>(lKiB) / static_cast<double>(mKiB));
-  std::printf("  Kanaroll:                %8.1f ms  %s %7ld KiB\n", kMs, memory, kKiB);
-  std::printf("  ratio: time %.2fx, memory %.2fx (goal: at most 1.3x each) -> %s\n", timeRatio,
-              memoryRatio, timeRatio <= 1.3 && memoryRatio <= 1.3 ? "met" : "NOT met");
+  for (const Reference& r : references) {
+    std::printf("  %-28s %s ms, %s %s KiB\n", r.name, kr::bench::Describe(kr::bench::SpreadOf(r.figures.millis), "%.1f").c_str(),
+                memory, kr::bench::Describe(kr::bench::SpreadOf(r.figures.peakKiB), "%.0f").c_str());
+    if (!r.figures.instructions.empty())
+      std::printf("  %-28s %s instructions to the first paint\n", "",
+                  kr::bench::DescribeMillions(kr::bench::SpreadOf(r.figures.instructions)).c_str());
+  }
+  if (!counting && launcher.wine.empty())
+    std::printf("  (no valgrind: the time goals go by wall time, which swings on a busy machine)\n");
+  const std::string where = launcher.wine.empty() ? "" : " (Windows, under Wine)";
+  PrintTimeGoal("start-up against the minimal window" + where, kanarollFigures.figures, bare.figures, 1.3);
+  PrintMemoryGoal("start-up memory against the minimal window" + where, kanarollFigures.figures, bare.figures, 1.3);
   // Any window that shows Japanese text loads its fonts: the one-label
   // window is the floor a Japanese window can reach.
-  const double floorTime = kMs / tMs;
-  const double floorMemory = static_cast<double>(kKiB) / static_cast<double>(tKiB);
-  std::printf("  against the one-label window: time %.2fx, memory %.2fx (goal: at most 1.10x each) -> %s\n",
-              floorTime, floorMemory, floorTime <= 1.10 && floorMemory <= 1.10 ? "met" : "NOT met");
-  // What is left beyond the same-look window is Kanaroll's own start work.
-  const double lookTime = kMs / lMs;
-  const double lookMemory = static_cast<double>(kKiB) / static_cast<double>(lKiB);
-  std::printf("  against the same-look window: time %.2fx, memory %.2fx (goal: time at most 1.05x) -> %s\n",
-              lookTime, lookMemory, lookTime <= 1.05 ? "met" : "NOT met");
+  PrintTimeGoal("start-up against the one-label window" + where, kanarollFigures.figures, label.figures, 1.10);
+  PrintMemoryGoal("start-up memory against the one-label window" + where, kanarollFigures.figures, label.figures, 1.10);
+  // What is left beyond the same-look window with its icon is Kanaroll's
+  // own start work.
+  PrintTimeGoal("start-up against the same-look window with a small icon" + where, kanarollFigures.figures,
+                lookIcon.figures, 1.05);
   return 0;
 }

@@ -8,8 +8,12 @@
 //                  and their entries, the 71 letters and 284 framed boxes
 //                  painted by one widget, a framed box with two labels and
 //                  three buttons, the longest caption in the size that fits.
+//   "look-icon"    the same look with a window icon of the three small sizes
+//                  title bars and task bars use (16, 32 and 48 pixels), read
+//                  from PNGs the way a Qt program usually gives its icon.
 #include <QApplication>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -127,7 +131,8 @@ void AddLook(QWidget* client) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const bool text = argc > 1 && std::strcmp(argv[1], "text") == 0;
-  const bool look = argc > 1 && std::strcmp(argv[1], "look") == 0;
+  const bool icon = argc > 1 && std::strcmp(argv[1], "look-icon") == 0;
+  const bool look = icon || (argc > 1 && std::strcmp(argv[1], "look") == 0);
   QMainWindow window;
   if (look)
     AddMenus(window.menuBar());
@@ -139,6 +144,11 @@ int main(int argc, char** argv) {
   if (text || look) window.setFont(JapaneseFont());
   if (text) (new QLabel(QStringLiteral("平均価格"), client))->move(445, 256);
   if (look) AddLook(client);
+  if (icon) {
+    QIcon small;
+    for (int size : {16, 32, 48}) small.addFile(QStringLiteral(":/icon/kanaroll-%1.png").arg(size));
+    QApplication::setWindowIcon(small);
+  }
   PaintedProbe probe(&window);
   window.show();
   return QApplication::exec();

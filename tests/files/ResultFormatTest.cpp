@@ -6,6 +6,7 @@
 
 #include "base/Error.h"
 #include "files/ResultFormat.h"
+#include "tests/files/DocumentOracle.h"
 
 namespace kr {
 namespace {
@@ -37,29 +38,35 @@ ResultSheet FilledSheet() {
   return sheet;
 }
 
-// The reader's three steps, as the open command runs them. Returns the common
-// part, or nullopt when the text is no result document. The copying steps and
-// the ones that reuse their input's memory must read every document alike.
+// Reads a document as the open command does (ReadDocument, then Fill) and
+// checks it against the plain oracle of the three steps; both forms of the
+// reader, the one that reuses the file's memory and the one that copies,
+// must read every document alike. Returns the common part, or nullopt when
+// the text is no result document.
 std::optional<Bytes> Open(ResultSheet& sheet, std::string_view raw) {
-  const Bytes loaded = LoadDocumentText(raw);
-  const auto document = RecogniseDocument(std::string_view(loaded));
-  auto reused = RecogniseDocument(Bytes(loaded));
-  const auto read = ReadDocument(raw);
+  const auto document = ReadDocument(raw);
+  auto reused = ReadDocument(Bytes(raw));
+  const auto expected = oracle::Recognise(oracle::Load(raw));
   EXPECT_EQ(reused.has_value(), document.has_value());
-  EXPECT_EQ(read.has_value(), document.has_value());
-  if (!document || !reused) return std::nullopt;
-  EXPECT_EQ(reused->body, document->body);
-  if (read) {
-    EXPECT_EQ(read->layout, document->layout);
-    EXPECT_EQ(read->body, document->body);
-  }
+  EXPECT_EQ(expected.has_value(), document.has_value());
+  if (!document || !reused || !expected) return std::nullopt;
+  EXPECT_EQ(document->layout, expected->layout);
+  EXPECT_EQ(document->body, expected->body);
+  EXPECT_EQ(reused->layout, expected->layout);
+  EXPECT_EQ(reused->body, expected->body);
 
   ResultSheet other = sheet;
   other.SetChangeListener({});
   Bytes common = FillSheet(sheet, *document);
   EXPECT_EQ(FillSheet(other, *std::move(reused)), common);
-  for (int row = 0; row < kRowCount; ++row)
-    for (ItemKind item : kAllItems) EXPECT_EQ(other.Item(row, item), sheet.Item(row, item));
+  const oracle::Filled filled = oracle::Fill(*expected);
+  EXPECT_EQ(common, filled.commonPart);
+  for (int row = 0; row < kRowCount; ++row) {
+    for (ItemKind item : kAllItems) {
+      EXPECT_EQ(other.Item(row, item), sheet.Item(row, item));
+      EXPECT_EQ(sheet.Item(row, item), filled.cells[row * kItemCount + static_cast<int>(item)]);
+    }
+  }
   return common;
 }
 
@@ -219,6 +226,11 @@ struct LoadCase {
   Bytes loaded;
 };
 
+// Load's rules, where the reader's output shows them unchanged: in the
+// common part, after the rows' fields.
+Bytes AfterTheRows(const Bytes& notes) { return kHeader + kEmptyRows + notes; }
+const Bytes kRowFields = Repeat("\t\t\t\t", kRowCount);  // the rows' line breaks as TABs
+
 TEST(ResultFormatLoad, NormalisesLineBreaksAndStopsAtNul) {
   const std::vector<LoadCase> cases = {
       {"empty", "", ""},
@@ -231,86 +243,64 @@ TEST(ResultFormatLoad, NormalisesLineBreaksAndStopsAtNul) {
       {"cr at the end", "a\r", "a\r\n"},
       {"lead byte takes an lf", "\x81\n", "\x81\n"},
       {"lead byte takes a cr, lf follows", "\x81\r\n", "\x81\r\r\n"},
+      {"lead byte takes a lone cr", "\x81\rx\r", "\x81\rx\r\n"},
       {"pair of lead bytes, then lf", "\x81\x81\n", "\x81\x81\r\n"},
+      {"pair of lead bytes, then cr lf", "\x81\x81\r\n", "\x81\x81\r\n"},
       {"three lead bytes, lf is second byte", "\x81\x81\x81\n", "\x81\x81\x81\n"},
+      {"three lead bytes, cr is second byte", "\x81\x81\x81\r\n", "\x81\x81\x81\r\r\n"},
       {"half-width kana is single", "\xC3\n", "\xC3\r\n"},
       {"trail byte in lead range", "\x95\x9F\n", "\x95\x9F\r\n"},
+      {"lines of double-byte letters", "\x83\x81\x83\x82\r\n\x83\x41\n", "\x83\x81\x83\x82\r\n\x83\x41\r\n"},
       {"lone lead byte at the end", "ab\x81", "ab\x81"},
+      {"tabs stay", "a\tb\r\n\tc", "a\tb\r\n\tc"},
       {"nul ends the text", "a\nb\0c\nd"s, "a\r\nb"},
       {"nul after lead byte", "\x81\0\n"s, "\x81"},
       {"nul first", "\0abc"s, ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(LoadDocumentText(c.raw), c.loaded) << c.name;
-}
-
-TEST(ResultFormatLoad, SameRulesAcrossTheReadersBlocks) {
-  // The reader walks large texts in 64 KiB pieces; put each case across the
-  // first edge, which lies between byte 65535 and byte 65536.
-  const std::size_t edge = 64 * 1024;
-  struct EdgeCase {
-    const char* name;
-    std::size_t before;  // bytes of padding in front of the case
-    Bytes raw;
-    Bytes loaded;
-  };
-  const std::vector<EdgeCase> cases = {
-      {"cr lf pair split", edge - 1, "\r\nx", "\r\nx"},
-      {"lone cr at the end of a block", edge - 1, "\rx", "\r\nx"},
-      {"lf first in a block", edge, "\nx", "\r\nx"},
-      {"lead byte takes the lf behind the edge", edge - 1, "\x81\nx", "\x81\nx"},
-      {"run of lead bytes across the edge", edge - 2, "\x81\x81\x81\n\n", "\x81\x81\x81\n\r\n"},
-      {"nul first in a block", edge, "\0x\n"s, ""},
-      {"nul after the edge", edge - 1, "\r\n\n\0x"s, "\r\n\r\n"},
+      // More lone line breaks than the header has bytes: the text grows
+      // beyond the file's own memory.
+      {"many lone lfs", Repeat("x\n", 200), Repeat("x\r\n", 200)},
+      {"many lone crs after cr lf pairs", Repeat("y\r\n", 50) + Repeat("\r", 100),
+       Repeat("y\r\n", 50) + Repeat("\r\n", 100)},
   };
   for (const auto& c : cases) {
-    const Bytes padding(c.before, 'a');
-    EXPECT_EQ(LoadDocumentText(padding + c.raw), padding + c.loaded) << c.name;
-  }
-}
-
-TEST(ResultFormatLoad, CrLfTextReadAloneAndInPlace) {
-  // A text whose line breaks are all CR LF is checked many bytes at a time;
-  // only a CR after a possible lead byte is looked at closely. Put each case
-  // at every place around the first 64-byte steps and the first block edge.
-  const std::vector<LoadCase> cases = {
-      {"lead byte takes the cr", "\x81\r\n", "\x81\r\r\n"},
-      {"pair of lead bytes, then cr lf", "\x81\x81\r\n", "\x81\x81\r\n"},
-      {"trail byte in lead range", "\x95\x9F\r\n", "\x95\x9F\r\n"},
-      {"three lead bytes, cr is second byte", "\x81\x81\x81\r\n", "\x81\x81\x81\r\r\n"},
-      {"half-width kana is single", "\xC3\r\n", "\xC3\r\n"},
-      {"lines of double-byte letters", "\x83\x81\x83\x82\r\n\x83\x41\r\n",
-       "\x83\x81\x83\x82\r\n\x83\x41\r\n"},
-  };
-  const std::size_t edge = 64 * 1024;
-  std::vector<std::size_t> places;
-  for (std::size_t before = 0; before < 140; ++before) places.push_back(before);
-  for (std::size_t before = edge - 8; before < edge + 2; ++before) places.push_back(before);
-  for (const auto& c : cases) {
-    for (const std::size_t before : places) {
-      const Bytes padding = "x\r\n" + Bytes(before, 'a');
-      EXPECT_EQ(LoadDocumentText(padding + c.raw + "b\r\n"), padding + c.loaded + "b\r\n")
-          << c.name << " after " << before;
-    }
+    EXPECT_EQ(oracle::Load(c.raw), c.loaded) << c.name;
+    ResultSheet sheet;
+    EXPECT_EQ(Open(sheet, AfterTheRows(c.raw)), c.loaded) << c.name;
+    const auto read = ReadDocument(AfterTheRows(c.raw));
+    ASSERT_TRUE(read) << c.name;
+    EXPECT_EQ(read->body, kRowFields + c.loaded) << c.name;
   }
 }
 
 TEST(ResultFormatLoad, LongRunsOfLeadBytesKeepTheirPairing) {
   const Bytes even(1 << 20, '\x81');
-  EXPECT_EQ(LoadDocumentText(even + "\n"), even + "\r\n");
   const Bytes odd = even + "\x81";
-  EXPECT_EQ(LoadDocumentText(odd + "\n\n"), odd + "\n\r\n");
+  const std::vector<LoadCase> cases = {
+      {"even run, then lf", even + "\n", even + "\r\n"},
+      {"odd run takes the first lf", odd + "\n\n", odd + "\n\r\n"},
+      {"odd run takes the cr", odd + "\r\n", odd + "\r\r\n"},
+  };
+  for (const auto& c : cases) {
+    const auto read = ReadDocument(AfterTheRows(c.raw));
+    ASSERT_TRUE(read) << c.name;
+    EXPECT_TRUE(read->body == kRowFields + c.loaded) << c.name;
+  }
 }
 
 TEST(ResultFormatLoad, TooLargeInputIsRefusedWithMessage) {
-  Bytes raw(kMaxDocumentBytes + 1, 'a');
-  try {
-    LoadDocumentText(raw);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), kDocumentTooLargeMessage);
+  Bytes raw = kHeader + Bytes(kMaxDocumentBytes + 1 - kHeader.size(), 'a');
+  for (const bool reused : {false, true}) {
+    try {
+      reused ? ReadDocument(Bytes(raw)) : ReadDocument(std::string_view(raw));
+      FAIL() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), kDocumentTooLargeMessage);
+    }
   }
   raw.pop_back();
-  EXPECT_EQ(LoadDocumentText(raw).size(), kMaxDocumentBytes);
+  const auto document = ReadDocument(std::move(raw));
+  ASSERT_TRUE(document.has_value());
+  EXPECT_EQ(document->body.size(), kMaxDocumentBytes - kHeader.size());
 }
 
 // ---- Recognise ----------------------------------------------------------------
@@ -360,25 +350,19 @@ TEST(ResultFormatRecognise, FindsMarkersOnCharacterBoundariesOnly) {
        ResultLayout::ThreeColumn, "rest"},
   };
   for (const auto& c : cases) {
-    const Bytes loaded = LoadDocumentText(c.raw);
-    for (const auto& document :
-         {RecogniseDocument(std::string_view(loaded)), RecogniseDocument(Bytes(loaded))}) {
+    for (const auto& document : {ReadDocument(c.raw), ReadDocument(Bytes(c.raw)),
+                                 oracle::Recognise(oracle::Load(c.raw))}) {
       ASSERT_EQ(document.has_value(), c.layout.has_value()) << c.name;
       if (!document) continue;
       EXPECT_EQ(document->layout, *c.layout) << c.name;
       EXPECT_EQ(document->body, c.body) << c.name;
     }
-    const auto read = ReadDocument(c.raw);
-    ASSERT_EQ(read.has_value(), c.layout.has_value()) << c.name;
-    if (!read) continue;
-    EXPECT_EQ(read->layout, *c.layout) << c.name;
-    EXPECT_EQ(read->body, c.body) << c.name;
   }
 }
 
-// ---- Load and Recognise in one pass ------------------------------------------
+// ---- Load and Recognise together ------------------------------------------------
 
-TEST(ResultFormatRead, SameDocumentAsLoadThenRecognise) {
+TEST(ResultFormatRead, LineBreaksAroundTheMarkerAndAfterIt) {
   const Bytes fourLf = "SP\xBA\xD2\xDD\xC4\n"s;
   const std::vector<RecogniseCase> cases = {
       {"three-column marker ended by a lone cr", "t\n" + kDebut + "\r1\r2", ResultLayout::ThreeColumn,
@@ -409,75 +393,19 @@ TEST(ResultFormatRead, SameDocumentAsLoadThenRecognise) {
        "x"},
       {"lone lead byte at the end", fourLf + "a\x81", ResultLayout::FourColumn, "a\x81"},
   };
-  // Each case alone and across the first 64 KiB block edge, behind padding
-  // that ends in each kind of line break.
-  const std::size_t edge = 64 * 1024;
+  // Each case alone and behind a line that ends in each kind of line break.
   for (const auto& c : cases) {
-    for (const Bytes& padEnd : {""s, "\n"s, "\r"s, "\r\n"s}) {
-      for (std::size_t before : {std::size_t{0}, edge - 9, edge - 5, edge - 2, edge - 1, edge}) {
-        const Bytes padding = before == 0 ? Bytes() : Bytes(before - padEnd.size(), 'a') + padEnd;
-        const Bytes raw = padding + c.raw;
-        const auto read = ReadDocument(raw);
-        const auto expected = RecogniseDocument(LoadDocumentText(raw));
-        ASSERT_EQ(read.has_value(), c.layout.has_value()) << c.name << " after " << before;
-        ASSERT_EQ(expected.has_value(), c.layout.has_value()) << c.name << " after " << before;
+    for (const Bytes& padding : {""s, "aaa"s, "aaa\n"s, "aaa\r"s, "aaa\r\n"s}) {
+      const Bytes raw = padding + c.raw;
+      for (const auto& read : {ReadDocument(raw), ReadDocument(Bytes(raw)),
+                               oracle::Recognise(oracle::Load(raw))}) {
+        ASSERT_EQ(read.has_value(), c.layout.has_value()) << c.name << " after " << padding;
         if (!read) continue;
-        EXPECT_EQ(read->layout, *c.layout) << c.name << " after " << before;
-        EXPECT_EQ(read->body, c.body) << c.name << " after " << before;
-        EXPECT_EQ(expected->body, c.body) << c.name << " after " << before;
+        EXPECT_EQ(read->layout, *c.layout) << c.name << " after " << padding;
+        EXPECT_EQ(read->body, c.body) << c.name << " after " << padding;
       }
     }
   }
-}
-
-TEST(ResultFormatRead, CommonPartLineBreaksAcrossTheBlockEdge) {
-  // Once the rows are taken the one-pass reader writes line breaks as CR LF
-  // again: each case right after the 284th field and across the first 64 KiB
-  // block edge, behind notes padding.
-  const std::vector<LoadCase> cases = {
-      {"cr lf stays", "a\r\nb", "a\r\nb"},
-      {"lone lf", "a\nb", "a\r\nb"},
-      {"lone cr", "a\rb", "a\r\nb"},
-      {"lf cr is two", "a\n\rb", "a\r\n\r\nb"},
-      {"cr at the end", "a\r", "a\r\n"},
-      {"lead byte takes the lf", "\x81\nx\n", "\x81\nx\r\n"},
-      {"lead byte takes the cr, lf breaks", "\x81\r\nx", "\x81\r\r\nx"},
-      {"pair of lead bytes, then cr lf", "\x81\x81\r\nx", "\x81\x81\r\nx"},
-      {"nul ends the notes", "a\r\nb\0c\n"s, "a\r\nb"},
-      {"tabs stay", "a\tb\r\n\tc", "a\tb\r\n\tc"},
-  };
-  const Bytes rows = kHeader + kEmptyRows;
-  const Bytes fields = Repeat("\t\t\t\t", kRowCount);  // the rows' separators as TABs
-  const std::size_t edge = 64 * 1024;
-  for (const auto& c : cases) {
-    for (const Bytes& padEnd : {""s, "\n"s, "\r"s, "\r\n"s}) {
-      for (std::size_t at : {rows.size(), edge - 3, edge - 2, edge - 1, edge, edge + 1}) {
-        const Bytes padding = at == rows.size() ? Bytes()
-                                                : Bytes(at - rows.size() - padEnd.size(), 'a') + padEnd;
-        const Bytes loadedPadding = at == rows.size() ? Bytes() : LoadDocumentText(padding);
-        const Bytes raw = rows + padding + c.raw;
-        const auto read = ReadDocument(raw);
-        const auto expected = RecogniseDocument(LoadDocumentText(raw));
-        ASSERT_TRUE(read && expected) << c.name << " at " << at;
-        EXPECT_EQ(read->body, fields + loadedPadding + c.loaded) << c.name << " at " << at;
-        EXPECT_EQ(expected->body, fields + loadedPadding + c.loaded) << c.name << " at " << at;
-      }
-    }
-  }
-}
-
-TEST(ResultFormatRead, TooLargeInputIsRefusedWithMessage) {
-  Bytes raw = kHeader + Bytes(kMaxDocumentBytes + 1 - kHeader.size(), 'a');
-  try {
-    ReadDocument(raw);
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()), kDocumentTooLargeMessage);
-  }
-  raw.pop_back();
-  const auto document = ReadDocument(raw);
-  ASSERT_TRUE(document.has_value());
-  EXPECT_EQ(document->body.size(), kMaxDocumentBytes - kHeader.size());
 }
 
 TEST(ResultFormatRecognise, UnrecognisedTextChangesNothing) {

@@ -1,9 +1,7 @@
-// The icon pictures built into the program and the desktop id the program
-// announces: the window icon must offer a real drawing at every size, and the
-// id must name the desktop entry that is installed.
-#include "data/ApplicationIcon.h"
-
-#include <QFile>
+// The icon drawings and the desktop id the program announces: every
+// installed size must be a real drawing of that size, the window icon must
+// offer exactly the small ones as they are drawn, and the id must name the
+// desktop entry that is installed.
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,9 +11,17 @@
 
 #include <cstdlib>
 
+#include "ui/app/DesktopIdentity.h"
+
 namespace {
 
-constexpr int kSizes[] = {16, 32, 48, 64, 128, 256};
+constexpr int kInstalledSizes[] = {16, 32, 48, 64, 128, 256};
+// What title bars and task bars use; a window manager scales for the rest.
+constexpr int kWindowSizes[] = {16, 32, 48};
+
+QImage Drawing(int size) {
+  return QImage(QStringLiteral(KANAROLL_DATA_DIR "/icons/png/kanaroll-%1.png").arg(size));
+}
 
 // How many pixels of an image are not fully transparent.
 int VisiblePixels(const QImage& image) {
@@ -27,10 +33,10 @@ int VisiblePixels(const QImage& image) {
   return count;
 }
 
-TEST(ApplicationIconTest, EverySizeIsADrawingOfThatSize) {
-  for (int size : kSizes) {
+TEST(ApplicationIconTest, EveryInstalledSizeIsADrawingOfThatSize) {
+  for (int size : kInstalledSizes) {
     SCOPED_TRACE(size);
-    const QImage image(QStringLiteral(":/icons/kanaroll-%1.png").arg(size));
+    const QImage image = Drawing(size);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(size, size));
     // Most of the square is painted: not an empty or clipped picture.
@@ -38,28 +44,22 @@ TEST(ApplicationIconTest, EverySizeIsADrawingOfThatSize) {
   }
 }
 
-TEST(ApplicationIconTest, ScalableSourceIsBuiltIn) {
-  QFile svg(QStringLiteral(":/icons/kanaroll.svg"));
-  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(svg.readAll().contains("<svg"));
-}
-
-TEST(ApplicationIconTest, IconPicksTheDrawingMadeForEachSize) {
+TEST(ApplicationIconTest, WindowIconIsTheSmallDrawingsExactly) {
   const QIcon icon = kr::ui::ApplicationIcon();
   ASSERT_FALSE(icon.isNull());
   QList<QSize> expected;
-  for (int size : kSizes) expected.append(QSize(size, size));
+  for (int size : kWindowSizes) expected.append(QSize(size, size));
+  // Only these: every size the icon holds is sent to the window system at
+  // start (on X11 as one property of the window).
   EXPECT_EQ(icon.availableSizes(), expected);
-  for (int size : kSizes) {
+  for (int size : kWindowSizes) {
     SCOPED_TRACE(size);
     // The exact drawing, not a scaled neighbour: the 16-pixel one is drawn on
     // its own grid and would be lost if 32 were scaled down.
     // Compared premultiplied, the form the pixmap keeps, so rounding agrees.
     const auto format = QImage::Format_ARGB32_Premultiplied;
     const QImage fromIcon = icon.pixmap(QSize(size, size)).toImage().convertToFormat(format);
-    const QImage drawn =
-        QImage(QStringLiteral(":/icons/kanaroll-%1.png").arg(size)).convertToFormat(format);
-    EXPECT_EQ(fromIcon, drawn);
+    EXPECT_EQ(fromIcon, Drawing(size).convertToFormat(format));
   }
 }
 

@@ -6,8 +6,10 @@
 #include "settings/MemoryPreferences.h"
 #include "settings/UserPreferences.h"
 #include "ui/app/CommandLine.h"
+#include "ui/app/DesktopIdentity.h"
 #include "ui/prompts/ErrorBox.h"
 #include "ui/window/MainWindow.h"
+#include "ui/platform/StandardOutput.h"
 #include "ui/platform/SystemDocumentFiles.h"
 #include "ui/recovery/RecoveryWriter.h"
 
@@ -20,6 +22,15 @@ std::optional<std::string> DocumentArgument(int argc, char** argv) {
   // working folder.
   if (document) document = AbsolutePath(*document, WorkingFolder(), kNativePathStyle);
   return document;
+}
+
+int RunProgram(int argc, char** argv, const std::function<void(MainWindow&)>& created) {
+  if (const auto code = HandleInfoArguments(argc, argv, WriteStandardOutput)) return *code;
+  Program app(argc, argv);
+  ApplyDesktopIdentity();
+  app.createMainWindow();
+  if (created) created(*app.mainWindow());
+  return app.exec();
 }
 
 Program::Program(int argc, char** argv)

@@ -3,6 +3,7 @@
 // manager's end query.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,15 @@ class MainWindow;
 // platform's own path form, made absolute against the working folder;
 // argv[0] is the program.
 std::optional<std::string> DocumentArgument(int argc, char** argv);
+
+// The program from main() on, the one start-up path of kanaroll and of the
+// start-up benchmark (so that the benchmark measures all the program does):
+// --version and --help answered on the terminal before any window; the
+// application object with its desktop identity (DesktopIdentity.h); the main
+// window and its creation steps; the event loop and the end steps.
+// `created` is given the main window before it is shown. Returns the exit
+// code.
+int RunProgram(int argc, char** argv, const std::function<void(MainWindow&)>& created = {});
 
 class Program {
  public:

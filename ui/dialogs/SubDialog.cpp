@@ -40,10 +40,23 @@ void Refuse() { QApplication::beep(); }
 
 // Notes up to this size are shown whole and can be edited. Qt builds a text
 // block for every line and lays out a line as a whole, so larger notes would
-// keep the dialog from showing for seconds: their first part is shown
-// read-only, and the notes keep their bytes.
+// keep the dialog from showing for seconds, and so would a very long line
+// (a word of a megabyte takes half a second, and as long again for each key
+// typed into it): their first part is shown read-only, and the notes keep
+// their bytes.
 constexpr std::size_t kNotesShownWhole = 1024 * 1024;
+constexpr std::size_t kLongestLineShownWhole = 64 * 1024;
 constexpr std::size_t kNotesPreview = 64 * 1024;
+
+// Whether a line of the notes is longer than kLongestLineShownWhole bytes.
+bool HasLongLine(std::string_view notes) {
+  while (notes.size() > kLongestLineShownWhole) {
+    const std::size_t end = notes.find('\n');
+    if (end == std::string_view::npos || end > kLongestLineShownWhole) return true;
+    notes.remove_prefix(end + 1);
+  }
+  return false;
+}
 
 // Breaking a line at word boundaries looks for the end of the word on every
 // line, which takes time that grows with the square of an unbroken run's
@@ -212,8 +225,10 @@ void SubDialog::FormShow() {
   loaded_[1] = TakeField(rest);
   loaded_[2] = std::move(rest);
 
-  // Very large notes show their start only; see kNotesShownWhole.
-  const bool preview = loaded_[2].size() > kNotesShownWhole;
+  // Very large notes, and notes with a very long line, show their start
+  // only; see kNotesShownWhole.
+  const bool large = loaded_[2].size() > kNotesShownWhole;
+  const bool preview = large || HasLongLine(loaded_[2]);
   const std::string_view notes =
       preview ? std::string_view(loaded_[2]).substr(0, CharacterPrefix(loaded_[2], kNotesPreview))
               : std::string_view(loaded_[2]);
@@ -238,7 +253,8 @@ void SubDialog::FormShow() {
   lock(Edit2, loaded_[1], Refuses(Edit2));
   if (preview) {
     Memo1->setReadOnly(true);
-    Memo1->setToolTip(QStringLiteral("備考が大きいため先頭の一部だけを表示しています。この欄は編集できません"));
+    Memo1->setToolTip(large ? QStringLiteral("備考が大きいため先頭の一部だけを表示しています。この欄は編集できません")
+                            : QStringLiteral("備考に非常に長い行があるため先頭の一部だけを表示しています。この欄は編集できません"));
   } else {
     lock(Memo1, loaded_[2], loaded_[2].find('\0') != Bytes::npos);
   }
@@ -261,17 +277,23 @@ void SubDialog::FormClose() {
 }
 
 void SubDialog::storePieces(const std::array<QString, 3>& now) {
-  std::array<Bytes, 3> pieces;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (now[i] == shown_[i]) {
-      pieces[i] = loaded_[i];
-      continue;
-    }
+  // Only the pieces the player changed are encoded; the others are taken
+  // from what was loaded, copied once into the common part (notes can be
+  // tens of megabytes).
+  std::array<std::optional<Bytes>, 3> typed;
+  std::size_t size = 2;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
     // The fields refuse what Shift-JIS cannot hold, so this always encodes.
-    const std::optional<Bytes> bytes = ToCp932(i == 2 ? NotesForStore(now[i]) : now[i]);
-    pieces[i] = bytes ? *bytes : loaded_[i];
+    if (now[i] != shown_[i]) typed[i] = ToCp932(i == 2 ? NotesForStore(now[i]) : now[i]);
+    size += typed[i] ? typed[i]->size() : loaded_[i].size();
   }
-  sheet_.SetCommonPart(pieces[0] + '\t' + pieces[1] + '\t' + pieces[2]);
+  Bytes common;
+  common.reserve(size);
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    common += typed[i] ? *typed[i] : loaded_[i];
+    if (i + 1 < typed.size()) common += '\t';
+  }
+  sheet_.SetCommonPart(std::move(common));
   stored_ = now;
 }
 

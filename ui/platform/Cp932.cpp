@@ -1,5 +1,7 @@
 #include "ui/platform/Cp932.h"
 
+#include <array>
+
 #include "sheet/Constants.h"
 #include "ui/platform/Cp932Codec.h"
 
@@ -123,6 +125,54 @@ bool IsValidCp932(std::string_view bytes) {
 int Cp932Length(const QString& text) {
   const auto bytes = ToCp932(text);
   return bytes ? static_cast<int>(bytes->size()) : -1;
+}
+
+namespace {
+
+// Cp932CanHold's table: whether ToCp932 encodes each UTF-16 unit alone.
+using UnitTable = std::array<bool, 0x10000>;
+
+UnitTable MakeUnitTable() {
+  UnitTable held{};
+  for (char16_t u = 0; u < 0x80; ++u) held[u] = true;  // ASCII passes as it is
+  // Every byte sequence CP932 may hold beyond ASCII (a single byte that is no
+  // lead byte, a lead byte and a trail byte), each between blanks so that
+  // the codec takes it as a run of its own: whatever a character encodes to
+  // decodes back to it, so it is among what these decode to.
+  std::string sequences;
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    if (!IsLeadByte(static_cast<unsigned char>(lead))) {
+      sequences += static_cast<char>(lead);
+      sequences += ' ';
+      continue;
+    }
+    for (int trail = 0x40; trail <= 0xFF; ++trail) {
+      if (!IsTrailByte(static_cast<unsigned char>(trail))) continue;
+      sequences += static_cast<char>(lead);
+      sequences += static_cast<char>(trail);
+      sequences += ' ';
+    }
+  }
+  QString candidates = Decode(sequences, nullptr);
+  // The JIS forms are encoded as their Windows forms.
+  for (char32_t u = 0x80; u < 0x10000; ++u) {
+    const QChar c(static_cast<char16_t>(u));
+    if (ToWindowsForms(QString(c)) != QString(c)) candidates += c;
+  }
+  for (QChar c : candidates) {
+    const char16_t u = c.unicode();
+    if (!held[u]) held[u] = ToCp932(QString(c)).has_value();
+  }
+  return held;
+}
+
+}  // namespace
+
+bool Cp932CanHold(QStringView text) {
+  static const UnitTable held = MakeUnitTable();
+  bool all = true;
+  for (QChar c : text) all &= held[c.unicode()];
+  return all;
 }
 
 Cp932Validator::Cp932Validator(int maxBytes, QObject* parent, bool allowControls)

@@ -34,6 +34,15 @@ std::optional<std::string> ToCp932(const QString& text);
 // The CP932 byte length of a text, or -1 when it cannot be encoded.
 int Cp932Length(const QString& text);
 
+// Whether ToCp932 encodes `text`, answered without converting it: ToCp932
+// converts a text character by character, so it does exactly when it
+// encodes each character alone (a surrogate, alone or in a pair, never
+// encodes). The answers come from a table of every UTF-16 unit, made once,
+// when first asked, from the platform's own codec (the characters it decodes
+// CP932's byte sequences to, each checked with ToCp932), so they agree with
+// ToCp932 and cost a look-up per character.
+bool Cp932CanHold(QStringView text);
+
 // A validator for line edits: refuses text that CP932 cannot hold or whose
 // CP932 form is longer than `maxBytes` (a full-width character counts two),
 // and, unless allowed, control characters (a TAB or line break in a cell would

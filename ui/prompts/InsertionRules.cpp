@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "sheet/Constants.h"
 #include "ui/platform/Cp932.h"
@@ -36,34 +37,47 @@ QString KeptText(const QLineEdit* edit) {
   return Without(edit->text(), edit->selectionStart(), edit->selectedText().size());
 }
 
+// The text up to its first line break.
+QStringView FirstLine(QStringView text) {
+  const auto end = std::find_if(text.begin(), text.end(), [](QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+  });
+  return text.first(end - text.begin());
+}
+
+QStringView WithoutBlanksAround(QStringView text) {
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && IsBlank(text[first])) ++first;
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return text.sliced(first, last - first);
+}
+
 }  // namespace
 
 std::optional<QString> FitArrival(const QString& text, int room, Arrival arrival, bool number) {
-  QString piece = text;
+  QStringView line = text;
   if (arrival == Arrival::Paste) {
-    qsizetype end = 0;
-    while (end < piece.size() && piece[end] != QLatin1Char('\n') && piece[end] != QLatin1Char('\r')) ++end;
-    piece.truncate(end);
+    line = FirstLine(line);
+    if (number) line = WithoutBlanksAround(line);
   }
-  piece = ToWindowsForms(piece);
-  if (number) {
-    piece = ToNumberForms(piece);
-    if (arrival == Arrival::Paste) {
-      qsizetype first = 0;
-      qsizetype last = piece.size();
-      while (first < last && IsBlank(piece[first])) ++first;
-      while (last > first && IsBlank(piece[last - 1])) --last;
-      piece = piece.mid(first, last - first);
-    }
-  }
+  if (room < 0) return std::nullopt;
+  // Every character takes a byte at least, so no more than `room` of them
+  // can go in: only those are converted. The rest still refuses the whole
+  // text when it holds a control character or one CP932 cannot hold; each
+  // is looked up alone (ToCp932 takes a text character by character).
+  const qsizetype head = std::min<qsizetype>(line.size(), room);
+  const QStringView rest = line.sliced(head);
+  if (std::any_of(rest.begin(), rest.end(), IsControl) || !Cp932CanHold(rest)) return std::nullopt;
+  QString piece = ToWindowsForms(line.first(head).toString());
+  if (number) piece = ToNumberForms(piece);
   for (QChar c : piece)
     if (IsControl(c)) return std::nullopt;
   const std::optional<std::string> bytes = ToCp932(piece);
   if (!bytes) return std::nullopt;
-  if (room < 0) return std::nullopt;
   const auto limit = static_cast<std::size_t>(room);
-  if (bytes->size() <= limit) return piece;
-  // Each character of the text is one CP932 character of one or two bytes
+  if (head == line.size() && bytes->size() <= limit) return piece;
+  // Each character of the piece is one CP932 character of one or two bytes
   // (a pair of surrogates cannot be encoded and was refused above).
   qsizetype characters = 0;
   std::size_t used = 0;

@@ -27,7 +27,9 @@ enum class Arrival { Paste, Commit };
 
 // What of `text` goes into a field that has `room` CP932 bytes left beside
 // the text that stays. nullopt when the text is refused or nothing of it
-// fits. Takes time in proportion to the text.
+// fits. Converts no more than `room` characters, whatever the text's length;
+// the rest of its line is only looked up (Cp932CanHold), so a paste of a
+// megabyte takes a fraction of a millisecond.
 std::optional<QString> FitArrival(const QString& text, int room, Arrival arrival, bool number);
 
 // Watches one line edit and puts every paste, drop and input-method commit

@@ -271,15 +271,23 @@ TEST_F(SubDialogTest, PieceWithALineBreakStaysReadOnlyAndKeepsItsBytes) {
 }
 
 // Long notes show at once: a long unbroken word can keep Qt's line
-// breaking busy for minutes. Notes past a megabyte show their start only,
-// read-only; every closing keeps the notes' bytes.
+// breaking busy for minutes. Notes past a megabyte, and notes with a line
+// past 64 KiB, show their start only, read-only; every closing keeps the
+// notes' bytes.
 TEST_F(SubDialogTest, LongNotesShowAtOnceAndKeepTheirBytes) {
   const struct {
     const char* what;
     Bytes notes;
     bool whole;  // shown whole and editable
   } cases[] = {
-      {"a word of 1 MB", Bytes(1000 * 1000, 'a'), true},
+      {"a word of 60 KB", Bytes(60 * 1000, 'a'), true},
+      {"lines of 60 KB, 900 KB in all", [] {
+         Bytes lines;
+         while (lines.size() < 900 * 1000) lines += Bytes(60 * 1000, 'b') + "\r\n";
+         return lines;
+       }(), true},
+      {"a word of 1 MB", Bytes(1000 * 1000, 'a'), false},
+      {"a line of 70 KB after short ones", "short\r\nlines\r\n" + Bytes(70 * 1000, 'c') + "\r\nend", false},
       {"a word of 2 MB", Bytes(2000 * 1000, 'a'), false},
       {"lines of 2 MB", [] {
          Bytes lines;
@@ -292,12 +300,14 @@ TEST_F(SubDialogTest, LongNotesShowAtOnceAndKeepTheirBytes) {
     ShowAnd([&] {
       const QString shown = Memo()->toPlainText();
       if (c.whole) {
-        EXPECT_EQ(shown.size(), static_cast<qsizetype>(c.notes.size())) << c.what;
+        // Each CR LF shows as one line break.
+        EXPECT_EQ(shown.size() + shown.count(QLatin1Char('\n')), static_cast<qsizetype>(c.notes.size()))
+            << c.what;
         EXPECT_FALSE(Memo()->isReadOnly()) << c.what;
         EXPECT_EQ(Memo()->wordWrapMode(), QTextOption::WrapAnywhere) << c.what;
       } else {
         EXPECT_GT(shown.size(), 1000) << c.what;
-        EXPECT_LT(shown.size(), static_cast<qsizetype>(c.notes.size() / 4)) << c.what;
+        EXPECT_LE(shown.size(), 64 * 1024) << c.what;
         EXPECT_TRUE(Memo()->isReadOnly()) << c.what;
         EXPECT_FALSE(Memo()->toolTip().isEmpty()) << c.what;
       }

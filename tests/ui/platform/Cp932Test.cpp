@@ -45,6 +45,37 @@ TEST(Cp932, MapsJisFormsAndRefusesWhatItCannotHold) {
   EXPECT_EQ(Cp932Length(QStringLiteral("ア1")), 3);
 }
 
+// The look-up that checks long pastes without converting them must answer as
+// the conversion does, for every character there is, on either codec.
+TEST(Cp932, CanHoldAnswersAsTheConversionForEveryCharacter) {
+  int held = 0;
+  for (char32_t u = 0; u < 0x10000; ++u) {
+    const QChar c(static_cast<char16_t>(u));
+    const bool converts = ToCp932(QString(c)).has_value();
+    ASSERT_EQ(Cp932CanHold(QStringView(&c, 1)), converts) << std::hex << static_cast<unsigned>(u);
+    held += converts;
+  }
+  // ASCII, 63 half-width katakana, JIS X 0208, the NEC and IBM rows and the
+  // user-defined area: a table made from anything less would be short.
+  EXPECT_GT(held, 9000);
+  const struct {
+    QString text;
+    bool held;
+  } texts[] = {
+      {QString(), true},
+      {QStringLiteral("a\\~\t1"), true},
+      {QStringLiteral("アｱ①ⅰ表"), true},
+      {QStringLiteral("〜−—¢£¬‖"), true},  // the JIS forms go as their Windows forms
+      {QStringLiteral("ア😀"), false},          // a pair of surrogates
+      {QStringLiteral("アé"), false},
+      {QString(QChar(0xD83D)), false},          // a surrogate alone
+  };
+  for (const auto& t : texts) {
+    EXPECT_EQ(Cp932CanHold(t.text), t.held) << t.text.toStdString();
+    EXPECT_EQ(Cp932CanHold(t.text), ToCp932(t.text).has_value()) << t.text.toStdString();
+  }
+}
+
 // The Linux codec and the Windows one must give the same answers here: this
 // is what makes a document read the same on both systems.
 TEST(Cp932, InvalidBytesShowAsReplacementCharactersAndAreNotValid) {

@@ -1,0 +1,49 @@
+#!/bin/sh
+# The window icon as the window manager reads it: the real program on a
+# virtual X display of its own, its main window's _NET_WM_ICON property.
+# It must hold the small sizes title bars and task bars use and nothing
+# larger (every size held is sent to the X server at start):
+# window-icon.sh KANAROLL
+set -eu
+program=$1
+for tool in Xvfb xdotool xprop; do
+  command -v "$tool" >/dev/null 2>&1 ||
+    { echo "missing $tool: install the test packages (scripts/deps.sh test)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb=
+kanaroll=
+cleanup() {
+  [ -z "$kanaroll" ] || { kill "$kanaroll" 2>/dev/null; wait "$kanaroll" 2>/dev/null; } || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+# The display: Xvfb picks a free number and writes it to the pipe.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+display=$(timeout 30 head -n 1 "$work/display" || true)
+if [ -z "$display" ]; then
+  echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1
+fi
+DISPLAY=:$display
+export DISPLAY
+unset WAYLAND_DISPLAY
+
+# A home of its own, so that no preference or recovery copy of the user's
+# is read or written.
+HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data \
+  QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+kanaroll=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$kanaroll" 2>/dev/null | head -n 1 || true)
+if [ -z "$window" ]; then
+  echo "no window of the program appeared:"; cat "$work/program.log"; exit 1
+fi
+sizes=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+echo "window icon sizes: $sizes"
+expected='Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) '
+if [ "$sizes" != "$expected" ]; then
+  echo "expected: $expected"; exit 1
+fi
