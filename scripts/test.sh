@@ -119,10 +119,22 @@ build() {
 
 echo "== native build and tests =="
 start=$(date +%s)
+native_built=false
 if build build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKANAROLL_BENCH=ON; then
-  run_ctest build-test
+  native_built=true
+  run_ctest build-test -LE peers
 fi
 stage_time native "$start"
+
+# The real program with what players drive it with: a real input method
+# (IBus with Anthy) and a keyboard macro typing ahead, each on a display of
+# its own, one at a time.
+echo "== real peers: input method and keyboard macro =="
+start=$(date +%s)
+if $native_built; then
+  run_ctest build-test -L peers
+fi
+stage_time "real peers" "$start"
 
 echo "== Debian package =="
 start=$(date +%s)

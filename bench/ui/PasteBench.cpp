@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   kr::ui::SheetView* view = window.sheetView();
-  kr::ui::InputBox box(nullptr, QStringLiteral("ア　価格"), QStringLiteral("アの価格を入力して下さい"), QString(),
-                       kr::kAnswerLengthLimit);
+  kr::ui::InputBox box(nullptr, kr::kAnswerLengthLimit);
+  box.setQuestion(QStringLiteral("ア　価格"), QStringLiteral("アの価格を入力して下さい"), QString());
   box.show();
 
   const auto cell = [&](kr::ItemKind item) {

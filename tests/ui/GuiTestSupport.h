@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/prompts/InputBox.h"
+
 namespace kr::ui::test {
 
 // Types text key by key as a keyboard would. QTest::keyClicks() only knows
@@ -57,7 +59,15 @@ inline QObject& ModalWaits() {
 }
 }  // namespace detail
 
-// Runs `act` on the modal dialog as soon as one is shown, once. When none
+// The dialog a player answers now: the modal one, or the input box while it
+// asks (it keeps its owner from taking input itself, without Qt's
+// modality).
+inline QWidget* AnsweredDialog() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return InputBox::asking();
+}
+
+// Runs `act` on the modal dialog (see AnsweredDialog) as soon as one is shown, once. When none
 // shows within `timeout`, the wait ends with reportModalWaitFailure, as a
 // QTRY_ check that runs out does: a missing dialog fails the test instead
 // of hanging it.
@@ -67,7 +77,7 @@ inline void WhenModal(std::function<void(QWidget*)> act,
   timer->setInterval(0);
   const QDeadlineTimer deadline(timeout);
   QObject::connect(timer, &QTimer::timeout, [timer, deadline, timeout, act = std::move(act)] {
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* modal = AnsweredDialog();
     if (!modal && !deadline.hasExpired()) return;
     timer->stop();
     timer->deleteLater();

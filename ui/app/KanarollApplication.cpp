@@ -108,6 +108,18 @@ void UseToolTipColours(QObject* receiver, const QEvent* event) {
   tip->setPalette(palette);
 }
 
+// Enter and F10 as Windows takes them, for every window. An application
+// event filter, made with the application: a filter installed later (such
+// as the input box's, which keeps a macro's keys for its next question) sees
+// each key before these rules do.
+class KeyConventions : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    return PressedByEnter(receiver, event) || MenuBarByF10(event);
+  }
+};
+
 QWidget* ErrorParent() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   return QApplication::activeWindow();
@@ -117,11 +129,11 @@ QWidget* ErrorParent() {
 
 KanarollApplication::KanarollApplication(int& argc, char** argv) : QApplication(argc, argv) {
   InstallQtTranslation(*this);
+  installEventFilter(new KeyConventions(this));
 }
 
 bool KanarollApplication::notify(QObject* receiver, QEvent* event) {
   try {
-    if (PressedByEnter(receiver, event) || MenuBarByF10(event)) return true;
     const bool handled = QApplication::notify(receiver, event);
     UseToolTipColours(receiver, event);
     return handled;

@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QValidator>
 
 #include "sheet/TextFields.h"
 #include "ui/look/ColorValues.h"
+#include "ui/platform/Cp932.h"
 #include "ui/look/DialogLook.h"
 #include "ui/prompts/ErrorBox.h"
 #include "ui/prompts/Prompts.h"
@@ -48,27 +50,49 @@ namespace {
 
 constexpr int kLatitudeTypedLimit = 4;
 
-// Limits what is typed to a number of characters while letting a longer text
-// set by the program stand: a change is refused only when it would leave the
-// text longer than the limit and no shorter than before.
-class TypedLengthValidator : public QValidator {
+// What the latitude field takes as it is typed: a whole number as the
+// settings read it (decimal with a sign, or hexadecimal after "$", "x" or
+// "0x"), or the start of one, in at most a number of characters. Full-width
+// digits and signs, which a Japanese input method types, count as the ASCII
+// ones they fold to. A longer text set by the program may stand: a change
+// is refused for its length only when it would leave the text longer than
+// the limit and no shorter than before.
+class LatitudeValidator : public QValidator {
  public:
   // Attach it after the program has set the text: a line edit does not undo
   // changes to a text its validator never accepted.
-  TypedLengthValidator(int maxChars, QLineEdit* edit)
+  LatitudeValidator(int maxChars, QLineEdit* edit)
       : QValidator(edit), max_(maxChars), length_(edit->text().size()) {
     // The line edit holds the changed text already while it validates, so
     // the length before the change is kept here.
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { length_ = text.size(); });
   }
   State validate(QString& input, int&) const override {
+    input = ToNumberForms(input);  // one for one: the cursor stays valid
+    static const QRegularExpression number(
+        QStringLiteral("^ *([+-]?[0-9]*|(\\$|x|X|0x|0X)[0-9A-Fa-f]*)$"));
+    if (!number.match(input).hasMatch()) return Invalid;
     if (input.size() <= max_ || input.size() < length_) return Acceptable;
     return Invalid;
   }
+  void fixup(QString& input) const override { input = ToNumberForms(input); }
 
  private:
   int max_;
   qsizetype length_;
+};
+
+// The latitude field takes numbers only: the input method is off there, as
+// in the price cells.
+class NumberEdit : public QLineEdit {
+ public:
+  explicit NumberEdit(QWidget* parent) : QLineEdit(parent) {
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+  }
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+    if (query == Qt::ImEnabled) return false;
+    return QLineEdit::inputMethodQuery(query);
+  }
 };
 
 QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
@@ -89,7 +113,7 @@ OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
   tabHighLight->setObjectName(QStringLiteral("tabHighLight"));
   PageControl1->addTab(tabHighLight, QStringLiteral("設定"));
   grpHighLight = Place(new QGroupBox(tabHighLight), "grpHighLight", 8, 8, 193, 129);
-  edtLatitudePrice = Place(new QLineEdit(grpHighLight), "edtLatitudePrice", 16, 24, 57, 20);
+  edtLatitudePrice = Place(new NumberEdit(grpHighLight), "edtLatitudePrice", 16, 24, 57, 20);
   Label1 = PlaceLabel(new QLabel(QStringLiteral("万落ちまで"), grpHighLight), "Label1", 78, 28, 60, 12);
   GroupBox2 = Place(new QGroupBox(QStringLiteral("強調表示色"), grpHighLight), "GroupBox2", 16, 56,
                     105, 65);
@@ -151,7 +175,7 @@ OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
   chkHighlight->setChecked(settings_.ExecuteHighlight);
   HighlightColor->setColor(settings_.Color);
   edtLatitudePrice->setText(QString::number(settings_.LatitudePrice));
-  edtLatitudePrice->setValidator(new TypedLengthValidator(kLatitudeTypedLimit, edtLatitudePrice));
+  edtLatitudePrice->setValidator(new LatitudeValidator(kLatitudeTypedLimit, edtLatitudePrice));
   chkAutoSave->setChecked(settings_.AutoSave);
   chkPrice->setChecked(settings_.Skip.Price);
   chkST->setChecked(settings_.Skip.ST);

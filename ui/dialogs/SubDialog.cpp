@@ -14,6 +14,7 @@
 #include "sheet/TextFields.h"
 #include "ui/platform/Cp932.h"
 #include "ui/look/DialogLook.h"
+#include "ui/prompts/Composition.h"
 
 namespace kr::ui {
 
@@ -184,6 +185,7 @@ SubDialog::SubDialog(Document& document, QWidget* parent)
   // TAB would split the piece at the next showing, and a line break or a
   // NUL would not come back from the document.
   for (QLineEdit* edit : {Edit1, Edit2}) edit->setValidator(new Cp932Validator(-1, edit));
+  compositions_ = {new Composition(Edit1), new Composition(Edit2), new Composition(Memo1)};
 
   // A screen reader names each field after its label.
   Label1->setBuddy(Edit1);
@@ -270,6 +272,9 @@ void SubDialog::storeTyped() {
 }
 
 void SubDialog::FormClose() {
+  // Text still being composed is typed text too, whichever way the dialog
+  // closes (the close box leaves the input method composing).
+  for (Composition* composition : compositions_) composition->commit();
   storeTimer_.stop();
   storePieces({Edit1->text(), Edit2->text(), Memo1->toPlainText()});
   loadedForShowing_ = false;

@@ -23,6 +23,8 @@ class QPushButton;
 
 namespace kr::ui {
 
+class Composition;
+
 // The notes field: Enter starts a new line, Tab moves on, and characters that
 // Shift-JIS cannot hold are refused as they are typed, committed by an input
 // method, pasted or dropped (the JIS forms are turned into their Windows
@@ -82,6 +84,7 @@ class SubDialog : public QDialog {
   std::array<QString, 3> shown_;
   std::array<QString, 3> stored_;  // the fields' text last stored into the sheet
   QTimer storeTimer_;
+  std::array<Composition*, 3> compositions_{};  // of the three fields
   bool loadedForShowing_ = false;
 
   QLabel* Label1;

@@ -150,12 +150,21 @@ std::optional<QString> Prompts::saveFileName(QWidget* parent, FileDialogOptions&
 std::optional<QString> Prompts::inputBox(QWidget* parent, const QString& caption,
                                          const QString& prompt, const QString& initial,
                                          int maxBytes) {
+  return InputRun(parent, maxBytes).ask(caption, prompt, initial);
+}
+
+Prompts::InputRun::InputRun(QWidget* parent, int maxBytes)
+    : box_(std::make_unique<InputBox>(parent, maxBytes)) {}
+
+Prompts::InputRun::~InputRun() = default;
+
+std::optional<QString> Prompts::InputRun::ask(const QString& caption, const QString& prompt,
+                                              const QString& initial) {
   Record(Shown::InputBox, caption, prompt);
   std::optional<QString> text;
   if (TakeNext(State().inputs, text)) return text;
-  InputBox box(parent, caption, prompt, initial, maxBytes);
-  if (box.exec() != QDialog::Accepted) return std::nullopt;
-  return box.value();
+  box_->setQuestion(caption, prompt, initial);
+  return box_->ask();
 }
 
 void Prompts::beep() {

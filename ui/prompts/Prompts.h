@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "files/Answer.h"
@@ -17,6 +18,8 @@
 class QWidget;
 
 namespace kr::ui {
+
+class InputBox;
 
 using Answer = kr::Answer;
 
@@ -55,10 +58,27 @@ class Prompts {
   static QString fileDialogFolder(const FileDialogOptions& options);
 
   // The input box: caption, prompt, initial value (wholly selected), typing
-  // limited to `maxBytes` CP932 bytes, buttons "OK" and "ｷｬﾝｾﾙ".
+  // limited to `maxBytes` CP932 bytes, buttons "OK" and "ｷｬﾝｾﾙ". One
+  // question; a run of them goes through InputRun.
   static std::optional<QString> inputBox(QWidget* parent, const QString& caption,
                                          const QString& prompt, const QString& initial,
                                          int maxBytes = kAnswerLengthLimit);
+
+  // A run of questions in one input box, which stays up between them (see
+  // InputBox): each ask() is one inputBox(), answered from the test side's
+  // queue like it. The box is made with the run, so that keys typed before
+  // it shows go to the first question; it goes with the run.
+  class InputRun {
+   public:
+    explicit InputRun(QWidget* parent, int maxBytes = kAnswerLengthLimit);
+    ~InputRun();
+    InputRun(const InputRun&) = delete;
+    InputRun& operator=(const InputRun&) = delete;
+    std::optional<QString> ask(const QString& caption, const QString& prompt, const QString& initial);
+
+   private:
+    std::unique_ptr<InputBox> box_;
+  };
 
   // The sign that an edit field refused what the user gave it.
   static void beep();

@@ -26,6 +26,7 @@
 #include "sheet/Statistics.h"
 #include "ui/sheet/CellLabels.h"
 #include "ui/platform/Cp932.h"
+#include "ui/prompts/Composition.h"
 #include "ui/prompts/InsertionRules.h"
 
 namespace kr::ui {
@@ -179,6 +180,9 @@ std::pair<int, int> InkColumns(QChar character, const QFont& font, qreal dpr, qr
   return {first - kPad, last - kPad};
 }
 
+// Only the week cells hold words; the input method is off in the others.
+bool TakesInputMethod(ItemKind item) { return IsWeekItem(item); }
+
 bool IsEditingShortcut(QKeyEvent* event) {
   for (auto key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
                    QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo})
@@ -192,7 +196,8 @@ bool IsHistoryKey(QKeyEvent* event) {
 
 }  // namespace
 
-CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet) : QLineEdit(parent), sheet_(sheet) {
+CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet)
+    : QLineEdit(parent), sheet_(sheet), composition_(new Composition(this)) {
   setValidator(new CellValidator(this));
   setTextMargins(TextMargins(item_));
   InsertionRules::Field field;
@@ -223,9 +228,10 @@ void CellEditor::setCell(int row, ItemKind item, std::size_t givenLength) {
   row_ = row;
   item_ = item;
   setTextMargins(TextMargins(item));
-  // Prices take digits only: the input method is off there (a detached
-  // input context on Windows), and on in cells that hold words.
-  setAttribute(Qt::WA_InputMethodEnabled, item != ItemKind::Price);
+  // Prices and grazing counts take numbers: the input method is off there
+  // (a detached input context on Windows), and on in the week cells, which
+  // hold words.
+  setAttribute(Qt::WA_InputMethodEnabled, TakesInputMethod(item));
   if (moved && hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
   givenLength_ = givenLength;
   const QString text = FromCp932(sheet_.Item(row_, item_));
@@ -291,15 +297,7 @@ int CellEditor::roomBeside(const QString& kept) const {
   return static_cast<int>(limit) - static_cast<int>(bytes->size());
 }
 
-void CellEditor::commitComposition() {
-  if (composing_.isEmpty()) return;
-  if (hasFocus()) QGuiApplication::inputMethod()->reset();
-  if (composing_.isEmpty()) return;  // the platform committed it
-  QInputMethodEvent commit;
-  commit.setCommitString(composing_);
-  QCoreApplication::sendEvent(this, &commit);
-  composing_.clear();
-}
+void CellEditor::commitComposition() { composition_->commit(); }
 
 void CellEditor::onTextEdited(const QString& text) {
   const QString storable = WithoutMarks(text);
@@ -382,11 +380,16 @@ void CellEditor::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   focused_ = false;
   restartBlink();  // stops it
-  // Leaving a week cell shows its text from the start again; a menu or
-  // another window taking the focus for a while does not count.
+  // Leaving a week cell shows its text from the start again. The menu bar,
+  // a menu or another window taking the keyboard for a while does not
+  // count, and neither does any move while text is being composed: the
+  // input method goes on with it when the cell has the keyboard again (a
+  // move of the cursor would end the composition, and the input method
+  // would commit it to wherever the keyboard is now).
   const Qt::FocusReason reason = event->reason();
-  if (isWeek() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-    setCursorPosition(0);
+  const bool forAWhile = reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason ||
+                         reason == Qt::ActiveWindowFocusReason;
+  if (isWeek() && !forAWhile && composition_->text().isEmpty()) setCursorPosition(0);
 }
 
 void CellEditor::dragEnterEvent(QDragEnterEvent* event) {
@@ -409,14 +412,13 @@ void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
   pendingKind_ = refused ? EditKind::Other : EditKind::Typing;
   QLineEdit::inputMethodEvent(&taken);
   pendingKind_ = EditKind::Other;
-  composing_ = event->preeditString();
   event->accept();
   restartBlink();
 }
 
 QVariant CellEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
   // What the platform asks before it switches the input method on or off.
-  if (query == Qt::ImEnabled) return item_ != ItemKind::Price && isEnabled();
+  if (query == Qt::ImEnabled) return TakesInputMethod(item_) && isEnabled();
   return QLineEdit::inputMethodQuery(query);
 }
 
@@ -455,9 +457,10 @@ QRectF CellEditor::caretRect(const QTransform& device) const {
   const auto toDevice = [&device](qreal x) { return device.map(QPointF(x, 0)).x(); };
   // The line as the line edit lays it out: the text being composed stands
   // at the cursor.
+  const QString& composing = composition_->text();
   QString line = displayText();
-  line.insert(cursorPosition(), composing_);
-  const int at = cursorPosition() + (composing_.isEmpty() ? 0 : composingCaret_);
+  line.insert(cursorPosition(), composing);
+  const int at = cursorPosition() + (composing.isEmpty() ? 0 : composingCaret_);
   const QFontMetricsF metrics(font());
   const qreal before = metrics.horizontalAdvance(line.left(at));
   // The line edit's caret rectangle reaches five pixels left of where its

@@ -19,13 +19,15 @@
 //   exactly what was stored, and no substitute byte ever reaches a file.
 // - Price cells filter typed characters with NumOnlyKeyPress (digits,
 //   backspace, + - /); input-method commits are filtered alike. The input
-//   method is off in price cells.
+//   method is off in price and grazing-count cells.
 // - In price and grazing-count cells, full-width digits and + - / become
 //   ASCII as they are typed, committed or pasted, and blanks around a pasted
 //   value are dropped. The editing short-cuts (copy, cut, paste, select all)
 //   keep working, and pasted text is not key-filtered, only limited as above.
 // - Text still being composed in the input method belongs to the cell it was
-//   typed in: before the editor moves, it is committed there.
+//   typed in: before the editor moves, it is committed there, and before a
+//   command reads the sheet (commitComposition()). The menu bar, a menu or
+//   another window taking the keyboard meanwhile leaves it being composed.
 // - Undo and redo belong to the whole sheet (the window's 編集 menu): the
 //   line edit's own history, which would only know one cell, is never used.
 //
@@ -57,6 +59,8 @@
 #include "sheet/ResultSheet.h"
 
 namespace kr::ui {
+
+class Composition;
 
 // How an edit came about: the sheet's history merges a run of typing in one
 // cell into one step and keeps every other edit a step of its own.
@@ -154,7 +158,7 @@ class CellEditor : public QLineEdit {
   std::size_t givenLength_ = 0;  // bytes of the text the sheet last gave
   bool reporting_ = false;       // the user's edit is on its way to the sheet
   int marks_ = 0;                // marks and control characters shown now
-  QString composing_;            // the input method's text not yet committed
+  Composition* composition_;     // the input method's text not yet committed
   int composingCaret_ = 0;       // where the caret stands in it
   bool composingShowsCaret_ = true;
   bool focused_ = false;

@@ -88,6 +88,10 @@ CellEditor* SheetView::editor() {
   return editor_;
 }
 
+void SheetView::commitComposition() {
+  if (editor_) editor_->commitComposition();
+}
+
 void SheetView::setHistoryActions(QAction* undo, QAction* redo) {
   historyActions_ = {undo, redo};
   if (editor_) editor_->setHistoryActions(undo, redo);

@@ -63,6 +63,9 @@ class SheetView : public QWidget {
   // The window's undo and redo entries, for the editor's context menu.
   void setHistoryActions(QAction* undo, QAction* redo);
   CellPosition current() const { return current_; }
+  // What is being composed in the editor goes into its cell now: before a
+  // command reads or replaces the sheet, or the window closes.
+  void commitComposition();
   // Puts the editor on a cell. `selectAll` selects its text, as moving in
   // with the keyboard does.
   void setCurrent(CellPosition cell, bool selectAll = false);

@@ -16,7 +16,8 @@ bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
   if (entry.showCell) entry.showCell(row, item);
 
   const std::optional<QString> answer =
-      Prompts::inputBox(entry.parent, caption, prompt, current, kAnswerLengthLimit);
+      entry.questions ? entry.questions->ask(caption, prompt, current)
+                      : Prompts::inputBox(entry.parent, caption, prompt, current, kAnswerLengthLimit);
   if (!answer) return false;
 
   // An answer equal to what the box showed leaves the bytes alone, so a text
@@ -34,8 +35,13 @@ bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
 
 void RunMacroMode(const GuidedEntry& entry) {
   RunCommand(entry.parent, [&entry] {
-    MacroMode(entry.sheet, entry.settings.Skip,
-              [&entry](int row, ItemKind item) { return PromptItem(entry, item, row); });
+    // The box is up before the first question and goes before an error of
+    // the walk is shown.
+    Prompts::InputRun questions(entry.parent, kAnswerLengthLimit);
+    GuidedEntry walk = entry;
+    walk.questions = &questions;
+    MacroMode(walk.sheet, walk.settings.Skip,
+              [&walk](int row, ItemKind item) { return PromptItem(walk, item, row); });
   });
 }
 

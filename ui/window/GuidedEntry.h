@@ -8,6 +8,7 @@
 
 #include "base/Settings.h"
 #include "sheet/ResultSheet.h"
+#include "ui/prompts/Prompts.h"
 
 class QWidget;
 
@@ -23,6 +24,9 @@ struct GuidedEntry {
   std::function<void()> save;
   // Puts the focus on the cell about to be asked for (may be empty).
   std::function<void(int row, ItemKind item)> showCell;
+  // The walk's one input box, up from the first question to the end (when
+  // null, each question has a box of its own).
+  Prompts::InputRun* questions = nullptr;
 };
 
 // Asks for one item of one row: true when an answer was accepted (whatever

@@ -318,6 +318,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // Text being composed is typed text: the question below counts it.
+  sheetView_->commitComposition();
   bool mayClose = approvedAt_ == document_.changes();
   if (!mayClose) RunCommand(this, [&] { mayClose = commands_->CloseQuery(); });
   if (mayClose) {
@@ -330,6 +332,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::approveSessionEnd() {
+  sheetView_->commitComposition();
   bool mayEnd = false;
   RunCommand(this, [&] { mayEnd = commands_->CloseQuery(); });
   // A session end that another program then cancels leaves the window
@@ -378,9 +381,15 @@ void MainWindow::paintPriceCells(const std::array<bool, kRowCount>& highlighted)
     sheetView_->setHighlight(row, highlighted[static_cast<std::size_t>(row)] ? std::optional(color) : std::nullopt);
 }
 
-void MainWindow::undoClick() { document_.history().undo(); }
+void MainWindow::undoClick() {
+  sheetView_->commitComposition();
+  document_.history().undo();
+}
 
-void MainWindow::redoClick() { document_.history().redo(); }
+void MainWindow::redoClick() {
+  sheetView_->commitComposition();
+  document_.history().redo();
+}
 
 void MainWindow::onReplayed(int row, ItemKind item) {
   // The cell that changed comes into view under the caret.
@@ -408,17 +417,26 @@ void MainWindow::SetCaption(const std::string& caption) {
   setWindowTitle(TitleText(ToQtPath(caption)));
 }
 
+// Every command that reads or replaces the sheet first takes what is being
+// composed in a cell (from a menu the composition goes on meanwhile) into
+// that cell.
+
 void MainWindow::Open1Click() {
+  sheetView_->commitComposition();
   RunCommand(this, [&] { commands_->Open(Sender::Control); });
 }
 
-void MainWindow::Save() { commands_->Save(); }
+void MainWindow::Save() {
+  sheetView_->commitComposition();
+  commands_->Save();
+}
 
 void MainWindow::Save1Click() {
-  RunCommand(this, [&] { commands_->Save(); });
+  RunCommand(this, [&] { Save(); });
 }
 
 void MainWindow::SaveAs1Click() {
+  sheetView_->commitComposition();
   RunCommand(this, [&] { commands_->SaveAs(); });
 }
 
@@ -480,6 +498,7 @@ void MainWindow::RecentFileClick() {
 }
 
 void MainWindow::openWithoutDialog(const std::string& path) {
+  sheetView_->commitComposition();
   RunCommand(this, [&] {
     commands_->SetOpenFileName(path);
     commands_->Open(Sender::MainWindow);
@@ -516,6 +535,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 // --- copy --------------------------------------------------------------------
 
 void MainWindow::cmbClipClick() {
+  sheetView_->commitComposition();
   const Bytes text = ResultText(document_.sheet());
   auto* data = new QMimeData;
   data->setText(FromCp932(text));
@@ -532,11 +552,13 @@ void MainWindow::createCommonPartDialog() {
 }
 
 void MainWindow::btnNacro() {
+  sheetView_->commitComposition();
   createCommonPartDialog();
   frmSub_->btnNacro();
 }
 
 void MainWindow::btnMacroClick() {
+  sheetView_->commitComposition();
   // The automatic save lets a failure escape, so that it ends the walk.
   RunMacroMode(GuidedEntry{this, document_.sheet(), settings_, [this] { Save(); },
                            [this](int row, ItemKind item) {

@@ -38,7 +38,11 @@ const FixedWindowCase kFixedWindows[] = {
        return std::make_unique<SubDialog>(document);
      }},
     {"InputBox",
-     [] { return std::make_unique<InputBox>(nullptr, QStringLiteral("価格"), QStringLiteral("ア"), QString(), 4); }},
+     [] {
+       auto box = std::make_unique<InputBox>(nullptr, 4);
+       box->setQuestion(QStringLiteral("価格"), QStringLiteral("ア"), QString());
+       return box;
+     }},
 };
 
 class FixedSizeTest : public ::testing::TestWithParam<FixedWindowCase> {};

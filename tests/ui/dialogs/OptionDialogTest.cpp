@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -166,6 +167,34 @@ TEST_F(OptionDialogTest, LatitudeTypingStopsAtFourCharactersButALongStoredValueS
   edit->selectAll();
   QTest::keyClicks(edit, "98765");
   EXPECT_EQ(edit->text(), QStringLiteral("9876"));
+}
+
+// Typed with the input method on, digits come full-width: they count as the
+// digits they are. What cannot be, or begin, a number is refused as it is
+// typed, instead of being stored as 0.
+TEST_F(OptionDialogTest, LatitudeTakesTypedNumbersOnly) {
+  const struct {
+    const char16_t* typed;
+    const char16_t* shown;
+    std::int32_t value;
+  } cases[] = {
+      {u"２５", u"25", 25},   {u"－５", u"-5", -5},  {u"25a", u"25", 25}, {u"ab", u"", 0},
+      {u"1 2", u"12", 12},    {u"$1F", u"$1F", 31}, {u"0x1f", u"0x1f", 31}, {u"1-", u"1", 1},
+      {u"１２３４５", u"1234", 1234},
+  };
+  for (const auto& c : cases) {
+    OptionDialog dialog(settings, Recorder());
+    QLineEdit* edit = Child<QLineEdit>(dialog, "edtLatitudePrice");
+    edit->clear();
+    test::TypeText(edit, QString::fromUtf16(c.typed));
+    EXPECT_EQ(edit->text(), QString::fromUtf16(c.shown)) << QString::fromUtf16(c.typed).toStdString();
+    EXPECT_EQ(dialog.controlValues().LatitudePrice, c.value) << QString::fromUtf16(c.typed).toStdString();
+  }
+  // The input method is off there, as in the price cells.
+  OptionDialog dialog(settings, Recorder());
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QApplication::sendEvent(Child<QLineEdit>(dialog, "edtLatitudePrice"), &query);
+  EXPECT_FALSE(query.value(Qt::ImEnabled).toBool());
 }
 
 TEST_F(OptionDialogTest, LongStoredLatitudeIsKeptOnOk) {

@@ -181,6 +181,65 @@ class AnnouncementTest : public MainWindowTest {
   }
 };
 
+// The guided entry's one box: each question is told as the keyboard comes
+// to its field, named by the prompt, before its text changes (a reader that
+// hears of the new text first takes the field as the one it is on, and the
+// change of a field's name is not heard at all). The field of each question
+// is another object than that of the question before.
+TEST_F(AnnouncementTest, EachQuestionOfTheWalkIsToldAsTheKeyboardComesToItsField) {
+  Start();
+  Prompts::setRecording(false);  // the real box
+  struct Told {
+    QString name;
+    QObject* field;
+    bool beforeItsText;
+  };
+  std::vector<Told> told;
+  int answered = 0;
+  // Answers a question; at the next one, notes what the reader was told.
+  std::function<void(QWidget*)> answer = [&](QWidget* box) {
+    auto* input = static_cast<InputBox*>(box);
+    if (answered > 0) {
+      // The focus events for the box's fields, and the text events of the
+      // field now asking, up to its focus event.
+      Told t{QStringLiteral("<no focus event>"), nullptr, true};
+      bool focused = false;
+      for (const Heard& heard : Log()) {
+        const bool inTheBox = heard.object && heard.object->parent() == box;
+        if (heard.type == QAccessible::Focus && heard.target && inTheBox && !focused) {
+          t.name = heard.target->text(QAccessible::Name);
+          t.field = heard.object;
+          focused = heard.object == input->edit();
+        }
+        const bool text = heard.type == QAccessible::TextUpdated || heard.type == QAccessible::TextInserted ||
+                          heard.type == QAccessible::TextRemoved || heard.type == QAccessible::TextCaretMoved;
+        if (text && !focused && heard.object == input->edit()) t.beforeItsText = false;
+      }
+      told.push_back(t);
+    }
+    if (told.size() == 3) {
+      QTest::keyClick(input->edit(), Qt::Key_Escape);
+      return;
+    }
+    // The first question: once the box has the keyboard.
+    if (answered == 0) ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    WhenModal(answer);
+    QTest::keyClicks(input->edit(), "1");
+    Log().clear();
+    ++answered;
+    QTest::keyClick(input->edit(), Qt::Key_Return);
+  };
+  WhenModal(answer);
+  window->btnMacroClick();
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0].name, QStringLiteral("アの放牧耐え回数を入力して下さい"));
+  EXPECT_EQ(told[1].name, QStringLiteral("アのデビューOK週を入力して下さい"));
+  EXPECT_EQ(told[2].name, QStringLiteral("アの初SPコメ週を入力して下さい"));
+  EXPECT_NE(told[0].field, told[1].field);
+  EXPECT_NE(told[1].field, told[2].field);
+  for (const Told& t : told) EXPECT_TRUE(t.beforeItsText) << t.name.toStdString();
+}
+
 // Each way the editor moves tells the reader the cell it moved to, as a
 // table view tells it when its current cell changes: a focus event of the
 // table whose child is the cell.
@@ -329,7 +388,8 @@ TEST(DialogAccessibilityTest, FieldsAreNamedByTheirLabels) {
       {&options, "HighlightColor", "強調表示色"},
   };
   // The guided entry's box names its field after the question.
-  InputBox input(nullptr, QStringLiteral("Kanaroll"), QStringLiteral("アの価格"), QString(), 255);
+  InputBox input(nullptr, 255);
+  input.setQuestion(QStringLiteral("Kanaroll"), QStringLiteral("アの価格"), QString());
   EXPECT_EQ(AccessibleName(input.edit()), QStringLiteral("アの価格"));
   for (const auto& c : cases) {
     auto* field = c.dialog->findChild<QWidget*>(QLatin1String(c.field));

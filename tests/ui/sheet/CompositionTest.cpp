@@ -7,6 +7,11 @@
 #include <qpa/qplatforminputcontext.h>
 #include <qpa/qplatforminputcontextplugin_p.h>
 
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/platform/Cp932.h"
 
@@ -30,6 +35,11 @@ class FakeInputContext : public QPlatformInputContext {
     QInputMethodEvent event(text, {});
     QCoreApplication::sendEvent(QGuiApplication::focusObject(), &event);
   }
+  // More typed into the composition, where the keyboard is now.
+  void type(const QString& more) { compose(composition_ + more); }
+  // Enter: the composition is committed where the keyboard is now.
+  void enter() { deliver(); }
+  const QString& composition() const { return composition_; }
   void reset() override {
     if (composition_.isEmpty()) return;
     if (onReset == OnReset::Commit) {
@@ -106,6 +116,119 @@ TEST_F(CompositionTest, ComposedTextStaysInTheCellItWasTypedIn) {
     ++row;
   }
 }
+
+// Ways of leaving a composition for a while, or of acting on the sheet while
+// it lasts, on the input methods that commit on a reset (Windows) and on
+// those that drop the text (IBus, which also commits to wherever the keyboard
+// is when asked to): the composed text is never lost, and never doubled.
+class CompositionWhileAwayTest
+    : public CompositionTest,
+      public ::testing::WithParamInterface<FakeInputContext::OnReset> {
+ protected:
+  void SetUp() override {
+    CompositionTest::SetUp();
+    FakeInputContext::onReset = GetParam();
+    Start();
+    ASSERT_NE(FakeInputContext::instance, nullptr);
+  }
+  void TearDown() override {
+    // Nothing is left being composed for the next test.
+    if (FakeInputContext::instance) FakeInputContext::instance->reset();
+    CompositionTest::TearDown();
+  }
+  // Composes しがつ in ア's empty debut cell.
+  void ComposeInACell() {
+    Cell(0, ItemKind::Debut);
+    FakeInputContext::instance->compose(QStringLiteral("しがつ"));
+    ASSERT_EQ(Sheet().Item(0, ItemKind::Debut), "");
+  }
+  static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = QApplication::focusWidget();
+    QTest::keyClick(target, key, modifiers);
+  }
+  static Bytes Sjis(const QString& text) { return *ToCp932(text); }
+};
+
+TEST_P(CompositionWhileAwayTest, AMenuOpenedAndClosedLeavesItToGoOn) {
+  for (Qt::Key menu : {Qt::Key_F, Qt::Key_E}) {
+    SCOPED_TRACE(menu == Qt::Key_F ? "Alt+F" : "Alt+E");
+    Sheet().SetItem(0, ItemKind::Debut, "");
+    ComposeInACell();
+    Press(menu, Qt::AltModifier);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    Press(Qt::Key_Escape);
+    Press(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), Editor());
+    FakeInputContext::instance->type(QStringLiteral("か"));
+    FakeInputContext::instance->enter();
+    ClickCell(1, ItemKind::Debut);
+    EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), Sjis(QStringLiteral("しがつか")));
+  }
+}
+
+TEST_P(CompositionWhileAwayTest, CommandsTakeItIntoTheCellFirst) {
+  const std::string path = StdPath(QStringLiteral("doc.kr"));
+  Sheet().SetFileName(path);
+  ComposeInACell();
+  // Save from the File menu, with the composition still going on.
+  Press(Qt::Key_F, Qt::AltModifier);
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  Press(Qt::Key_S);
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), Sjis(QStringLiteral("しがつ")));
+  EXPECT_EQ(ReadFile(PathOf(QStringLiteral("doc.kr"))), DocumentText(Sheet()));
+  // The input method does not go on with it (or commit it again) later.
+  EXPECT_TRUE(FakeInputContext::instance->composition().isEmpty());
+  FakeInputContext::instance->enter();
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), Sjis(QStringLiteral("しがつ")));
+  EXPECT_FALSE(Sheet().Modified());
+
+  // The copy to the clipboard (F7 reaches the window only from a menu while
+  // composing: the input method takes the key).
+  Sheet().SetItem(0, ItemKind::Debut, "");
+  ComposeInACell();
+  Press(Qt::Key_E, Qt::AltModifier);
+  Press(Qt::Key_C);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("しがつ")));
+}
+
+TEST_P(CompositionWhileAwayTest, TheCloseBoxCountsItAsAChange) {
+  ComposeInACell();
+  ASSERT_FALSE(Sheet().Modified());
+  Prompts::setNextAnswer(Answer::Cancel);
+  window->close();  // the window's close box
+  EXPECT_EQ(Shown(Prompts::Shown::Question).size(), 1);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), Sjis(QStringLiteral("しがつ")));
+}
+
+TEST_P(CompositionWhileAwayTest, TheCommonPartKeepsItWhicheverWayItCloses) {
+  for (bool closeBox : {true, false}) {
+    SCOPED_TRACE(closeBox ? "close box" : "OK");
+    Prompts::setRecording(false);
+    WhenModal([closeBox](QWidget* dialog) {
+      auto* pedigree = dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+      // The input method composes where the keyboard is: in the pedigree.
+      ASSERT_TRUE(QTest::qWaitFor([pedigree] { return QGuiApplication::focusObject() == pedigree; }));
+      pedigree->setText(QStringLiteral("父"));
+      FakeInputContext::instance->compose(QStringLiteral("しがつ"));
+      if (closeBox)
+        dialog->close();
+      else
+        dialog->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    });
+    window->btnNacro();
+    Prompts::setRecording(true);
+    EXPECT_EQ(Sheet().CommonPart(), Sjis(QStringLiteral("父しがつ\t\t")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(InputMethods, CompositionWhileAwayTest,
+                         ::testing::Values(FakeInputContext::OnReset::Commit, FakeInputContext::OnReset::Drop),
+                         [](const auto& info) {
+                           return std::string(info.param == FakeInputContext::OnReset::Commit ? "CommitOnReset"
+                                                                                              : "DropOnReset");
+                         });
 
 }  // namespace
 }  // namespace kr::ui::test

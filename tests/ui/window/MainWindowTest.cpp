@@ -365,15 +365,16 @@ TEST_F(MainWindowTest, FullWidthNumbersCountInPriceAndGrazingCells) {
   TypeText(Cell(41, ItemKind::Price), QStringLiteral("２００"));
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("150"));
 
-  // The input method: off in price cells, on in the others.
+  // The input method: off in the number cells (a count typed with it on
+  // would wait underlined for an extra Enter), on in the week cells.
   for (ItemKind item : kAllItems) {
     Cell(30, item);
-    EXPECT_EQ(Editor()->testAttribute(Qt::WA_InputMethodEnabled), item != ItemKind::Price)
+    EXPECT_EQ(Editor()->testAttribute(Qt::WA_InputMethodEnabled), IsWeekItem(item))
         << static_cast<int>(item);
     // As the platform asks, through the focus object.
     QInputMethodQueryEvent query(Qt::ImEnabled);
     QApplication::sendEvent(QGuiApplication::focusObject(), &query);
-    EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), item != ItemKind::Price);
+    EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), IsWeekItem(item)) << static_cast<int>(item);
   }
 }
 
