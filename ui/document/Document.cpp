@@ -25,9 +25,16 @@ Document::~Document() {
   sheet_.SetCommonPartListener(nullptr);
 }
 
-void Document::keepRecoveryCopies(QWidget* window, const QString& folder, RecoveryKeeper::Restore restore) {
+void Document::keepRecoveryCopies(const QString& folder) {
   recovery_.reset();
-  recovery_ = std::make_unique<RecoveryKeeper>(window, sheet_, folder, std::move(restore));
+  recovery_ = std::make_unique<RecoveryWriter>(sheet_, folder);
+}
+
+void Document::markSaved() {
+  history_.markSaved();
+  // A save of a sheet that was clean already (nothing tells of it) may have
+  // kept its new bytes safe in the copy first: on the disk now, it goes.
+  if (recovery_ && !sheet_.Modified()) recovery_->discard();
 }
 
 void Document::changed() {

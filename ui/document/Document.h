@@ -18,10 +18,8 @@
 #include <memory>
 
 #include "sheet/ResultSheet.h"
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryWriter.h"
 #include "ui/sheet/SheetHistory.h"
-
-class QWidget;
 
 namespace kr::ui {
 
@@ -35,16 +33,15 @@ class Document : public QObject {
   const ResultSheet& sheet() const { return sheet_; }
   SheetHistory& history() { return history_; }
 
-  // Keeps a recovery copy in `folder` while the document is modified;
-  // `window` is the parent of the keeper's questions and messages.
-  void keepRecoveryCopies(QWidget* window, const QString& folder, RecoveryKeeper::Restore restore);
-  RecoveryKeeper* recoveryKeeper() const { return recovery_.get(); }
+  // Keeps a recovery copy in `folder` while the document is modified.
+  void keepRecoveryCopies(const QString& folder);
+  RecoveryWriter* recoveryWriter() const { return recovery_.get(); }
 
   // A whole document went into the sheet: the history starts afresh and the
   // document is modified until markSaved().
   void replaced() { history_.startAfresh(); }
   // The sheet now holds just what its file holds.
-  void markSaved() { history_.markSaved(); }
+  void markSaved();
 
   // The common-part dialog is shown and closed: its changes in between are
   // one step, and closing it leaves the document modified even when it
@@ -69,7 +66,7 @@ class Document : public QObject {
   SheetHistory history_;
   unsigned long long changes_ = 0;
   // After the sheet: it reads the sheet until it goes.
-  std::unique_ptr<RecoveryKeeper> recovery_;
+  std::unique_ptr<RecoveryWriter> recovery_;
 };
 
 }  // namespace kr::ui

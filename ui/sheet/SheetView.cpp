@@ -72,7 +72,7 @@ SheetView::SheetView(QWidget* parent, const ResultSheet& sheet) : QWidget(parent
     for (ItemKind item : kAllItems) {
       const Bytes& bytes = sheet_.Item(row, item);
       if (bytes.empty()) continue;
-      at(row, item).text = FromCp932(bytes);
+      at(row, item).text = ShownText(bytes);
       at(row, item).givenLength = bytes.size();
     }
   }
@@ -173,7 +173,7 @@ void SheetView::setCurrent(CellPosition cell, bool selectAll) {
 void SheetView::itemChanged(int row, ItemKind item) {
   Cell& cell = at(row, item);
   const Bytes& bytes = sheet_.Item(row, item);
-  const QString before = std::exchange(cell.text, FromCp932(bytes));
+  const QString before = std::exchange(cell.text, ShownText(bytes));
   cell.layout.reset();
   if (current_ == CellPosition{row, item} && editor_) {
     // The user's own edit coming back keeps the length the cell was given.
@@ -347,14 +347,16 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
   const QFont& font = fittedFont(item);
   if (!cell.layout) {
     // Laid out once for each text and font, not at every paint.
+    // Only what the cell can show: a loaded cell may hold megabytes.
     const QFontMetrics metrics(font);
-    cell.layout.emplace(cell.text);
+    const QString shown = ShownPart(cell.text, contents.width());
+    cell.layout.emplace(shown);
     cell.layout->setTextFormat(Qt::PlainText);
     cell.layout->prepare(QTransform(), font);
     // Where a line edit puts its line: centred by the taller of the font
     // and the text; it lays the text out with the exact ascent and moves it
     // by the whole pixels that ascent differs from the rounded one.
-    cell.lineHeight = std::max(metrics.boundingRect(cell.text).height(), metrics.height());
+    cell.lineHeight = std::max(metrics.boundingRect(shown).height(), metrics.height());
     cell.shift = static_cast<int>(QFontMetricsF(font).ascent() - metrics.ascent());
     cell.overflows = cell.layout->size().width() > contents.width() - 2 * CellEditor::kInnerMargin;
   }

@@ -74,7 +74,7 @@ class SheetView : public QWidget {
   // user's own edit coming back from the sheet keeps everything (its given
   // length included).
   void itemChanged(int row, ItemKind item);
-  // The text a cell shows.
+  // The text a cell shows (ShownText: a huge one only from its start).
   const QString& text(int row, ItemKind item) const { return at(row, item).text; }
   // The tool tip a cell shows (week cells with text only).
   QString toolTip(int row, ItemKind item) const;
