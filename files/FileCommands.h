@@ -77,8 +77,10 @@ class DocumentFiles {
   // with kCannotOpenMessage when the file cannot be opened or read.
   virtual Bytes ReadAll(const std::string& path, std::size_t limit) = 0;
   // Replaces the file's content with `bytes` so that a failure at any point
-  // leaves the previous file as it was. Throws kr::Error with
-  // kCannotCreateMessage or kWriteErrorMessage.
+  // leaves the previous file as it was, or, where the file can only be
+  // written in place, leaves the new bytes whole elsewhere first (the
+  // recovery copy). Throws kr::Error with kCannotCreateMessage or
+  // kWriteErrorMessage.
   virtual void WriteAll(const std::string& path, const Bytes& bytes) = 0;
 };
 

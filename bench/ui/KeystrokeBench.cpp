@@ -41,7 +41,7 @@
 #include "ui/sheet/SheetHistory.h"
 #include "ui/sheet/SheetView.h"
 #include "ui/window/MainWindow.h"
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryWriter.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ Figures Measure(const char* name, int otherRows, const char* price, int keystrok
               Percentile(handled, 0.5), Percentile(handled, 0.9));
   std::printf("  including the repaint:                 median %.3f ms, p90 %.3f ms\n",
               Percentile(painted, 0.5), Percentile(painted, 0.9));
-  std::printf("  recovery copies written meanwhile: %d\n", window.recoveryKeeper()->copiesWritten());
+  std::printf("  recovery copies written meanwhile: %d\n", window.recoveryWriter()->copiesWritten());
   return {Percentile(handled, 0.5), Percentile(painted, 0.5), Percentile(painted, 0.9)};
 }
 

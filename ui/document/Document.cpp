@@ -14,16 +14,22 @@ Document::~Document() {
   sheet_.RemoveListener(this);
 }
 
-void Document::keepRecoveryCopies(QWidget* window, const QString& folder, RecoveryKeeper::Restore restore) {
+void Document::keepRecoveryCopies(const QString& folder) {
   recovery_.reset();
-  recovery_ = std::make_unique<RecoveryKeeper>(window, sheet_, folder, std::move(restore),
-                                               [this] { return modified(); });
+  recovery_ = std::make_unique<RecoveryWriter>(sheet_, folder, [this] { return modified(); });
 }
 
 void Document::SheetReplaced() {
   // Undo cannot reach back into another document.
   history_.startAfresh();
   changed();
+}
+
+void Document::markSaved() {
+  history_.markSaved();
+  // A save of a sheet that was clean already (nothing tells of it) may have
+  // kept its new bytes safe in the copy first: on the disk now, it goes.
+  if (recovery_ && !modified()) recovery_->discard();
 }
 
 void Document::changed() {

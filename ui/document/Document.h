@@ -17,10 +17,8 @@
 #include <memory>
 
 #include "sheet/ResultSheet.h"
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryWriter.h"
 #include "ui/sheet/SheetHistory.h"
-
-class QWidget;
 
 namespace kr::ui {
 
@@ -37,13 +35,12 @@ class Document : public QObject, private ResultSheet::Listener {
   // Whether the document differs from its file (Modified).
   bool modified() const { return !history_.stack().isClean(); }
 
-  // Keeps a recovery copy in `folder` while the document is modified;
-  // `window` is the parent of the keeper's questions and messages.
-  void keepRecoveryCopies(QWidget* window, const QString& folder, RecoveryKeeper::Restore restore);
-  RecoveryKeeper* recoveryKeeper() const { return recovery_.get(); }
+  // Keeps a recovery copy in `folder` while the document is modified.
+  void keepRecoveryCopies(const QString& folder);
+  RecoveryWriter* recoveryWriter() const { return recovery_.get(); }
 
   // The sheet now holds just what its file holds.
-  void markSaved() { history_.markSaved(); }
+  void markSaved();
 
   // The common-part dialog is shown and closed: its changes in between are
   // one step, and closing it leaves the document modified even when it
@@ -66,7 +63,7 @@ class Document : public QObject, private ResultSheet::Listener {
   SheetHistory history_;
   unsigned long long changes_ = 0;
   // After the sheet: it reads the sheet until it goes.
-  std::unique_ptr<RecoveryKeeper> recovery_;
+  std::unique_ptr<RecoveryWriter> recovery_;
 };
 
 }  // namespace kr::ui

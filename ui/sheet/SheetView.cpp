@@ -90,7 +90,7 @@ SheetView::SheetView(QWidget* parent, const ResultSheet& sheet) : QWidget(parent
   for (int row = 0; row < kRowCount; ++row) {
     for (ItemKind item : kAllItems) {
       const Bytes& bytes = sheet_.Item(row, item);
-      if (!bytes.empty()) at(row, item).text = FromCp932(bytes);
+      if (!bytes.empty()) at(row, item).text = ShownText(bytes);
     }
   }
   sheet_.AddListener(this);
@@ -171,7 +171,7 @@ void SheetView::setCurrent(CellPosition cell, bool selectAll) {
 
 void SheetView::ItemChanged(int row, ItemKind item, const Bytes&) {
   Cell& cell = at(row, item);
-  const QString before = std::exchange(cell.text, FromCp932(sheet_.Item(row, item)));
+  const QString before = std::exchange(cell.text, ShownText(sheet_.Item(row, item)));
   cell.layout.reset();
   // The editor paints its own cell.
   if (editor_ && editor_->sheetChanged(row, item)) fitEditor();
@@ -183,7 +183,7 @@ void SheetView::SheetReplaced() {
   for (int row = 0; row < kRowCount; ++row) {
     for (ItemKind item : kAllItems) {
       Cell& cell = at(row, item);
-      cell.text = FromCp932(sheet_.Item(row, item));
+      cell.text = ShownText(sheet_.Item(row, item));
       cell.layout.reset();
     }
   }
@@ -404,14 +404,16 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
   const QFont& font = fittedFont(item);
   if (!cell.layout) {
     // Laid out once for each text and font, not at every paint.
+    // Only what the cell can show: a loaded cell may hold megabytes.
     const QFontMetrics metrics(font);
-    cell.layout.emplace(cell.text);
+    const QString shown = ShownPart(cell.text, contents.width());
+    cell.layout.emplace(shown);
     cell.layout->setTextFormat(Qt::PlainText);
     cell.layout->prepare(QTransform(), font);
     // Where a line edit puts its line: centred by the taller of the font
     // and the text; it lays the text out with the exact ascent and moves it
     // by the whole pixels that ascent differs from the rounded one.
-    cell.lineHeight = std::max(metrics.boundingRect(cell.text).height(), metrics.height());
+    cell.lineHeight = std::max(metrics.boundingRect(shown).height(), metrics.height());
     cell.shift = static_cast<int>(QFontMetricsF(font).ascent() - metrics.ascent());
     cell.overflows = cell.layout->size().width() > contents.width() - 2 * CellCaret::kInnerMargin;
   }

@@ -72,7 +72,7 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   // with the keyboard does.
   void setCurrent(CellPosition cell, bool selectAll = false);
 
-  // The text a cell shows.
+  // The text a cell shows (ShownText: a huge one only from its start).
   const QString& text(int row, ItemKind item) const { return at(row, item).text; }
   // The tool tip a cell shows (week cells with text only).
   QString toolTip(int row, ItemKind item) const;

@@ -35,7 +35,8 @@
 #include "ui/prompts/Prompts.h"
 #include "ui/platform/SystemDocumentFiles.h"
 #include "ui/prompts/QtFileDialogs.h"
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryOffer.h"
+#include "ui/recovery/RecoveryWriter.h"
 #include "ui/sheet/SheetHistory.h"
 #include "ui/sheet/SheetView.h"
 #include "ui/dialogs/SubDialog.h"
@@ -120,8 +121,7 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
   setAcceptDrops(true);
 
   dialogs_ = std::make_unique<QtFileDialogs>(this);
-  files_ = std::make_unique<SystemDocumentFiles>();
-  makeFileCommands();
+  setDocumentFiles(std::make_unique<SystemDocumentFiles>());
 
   statistics_.SetNotice([this](const SheetStatistics::Figures& figures) { showStatistics(figures); });
   cmbClip_->setFocus();
@@ -239,13 +239,25 @@ void MainWindow::makeFileCommands() {
 }
 
 void MainWindow::keepRecoveryCopies(const QString& folder) {
-  document_.keepRecoveryCopies(this, folder, [this](const std::string& path, std::string_view document) {
-    return commands_->Restore(path, document);
-  });
+  document_.keepRecoveryCopies(folder);
+  RecoveryWriter* writer = recoveryWriter();
+  // Said once each: the player's changes are no longer kept safe, and they
+  // are again.
+  connect(writer, &RecoveryWriter::copiesFailing, this,
+          [this](const QString& message) { Prompts::error(this, QString::fromStdString(ErrorBoxText(message.toStdString()))); });
+  connect(writer, &RecoveryWriter::copiesResumed, this,
+          [this](const QString& message) { Prompts::notice(this, message); });
 }
 
 void MainWindow::setDocumentFiles(std::unique_ptr<DocumentFiles> files) {
   files_ = std::move(files);
+  // A document written in place (its folder may not be written) has its
+  // new bytes in the recovery copy first.
+  if (auto* system = dynamic_cast<SystemDocumentFiles*>(files_.get()))
+    system->setKeepSafe([this](const std::string& path, const Bytes& bytes) {
+      RecoveryWriter* writer = recoveryWriter();
+      return writer && writer->keepSafe(path, bytes);
+    });
   makeFileCommands();
 }
 
@@ -259,9 +271,6 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
   helpFile_ = HelpFileOfThisProgram();
   // The grid was built with the window; no change event fired meanwhile.
   const bool read = RunCommand(this, [&] {
-    // One look at the stored preferences, and at most one write (the keys a
-    // first start creates).
-    PreferenceReading reading(preferences_);
     PreferenceStore store(preferences_);
     LoadRecentFiles(store, recentFiles_);
     rebuildRecentMenu();
@@ -273,7 +282,10 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
   if (!notice.empty()) Prompts::error(this, QString::fromStdString(ErrorBoxText(notice)));
   // Typed values left by a window that ended without saving come first, even
   // when the preferences could not be read.
-  if (RecoveryKeeper* recovery = recoveryKeeper()) recovery->offerOrphanedCopies();
+  if (RecoveryWriter* writer = recoveryWriter())
+    RecoveryOffer(this, *writer, [this](const std::string& path, std::string_view document) {
+      return commands_->Restore(path, document);
+    }).run();
   if (!read) {
     rebuildRecentMenu();  // the entries read before the error
     return;
@@ -288,7 +300,9 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
 
 void MainWindow::FormDestroy() {
   HelpWindow::Quit();
-  storeRecentFiles();
+  // Each change was merged into the stored list as it came; this catches up
+  // on those that failed, and leaves other windows' entries alone.
+  storeRecentFiles({});
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -312,7 +326,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (!mayClose) RunCommand(this, [&] { mayClose = commands_->CloseQuery(); });
   if (mayClose) {
     // Whatever the answer was, the player has decided about the changes.
-    if (RecoveryKeeper* recovery = recoveryKeeper()) recovery->discard();
+    if (RecoveryWriter* writer = recoveryWriter()) writer->discard();
     event->accept();
   } else {
     event->ignore();
@@ -405,18 +419,26 @@ void MainWindow::Exit1Click() { close(); }
 
 void MainWindow::AddRecentFile(const std::string& path) {
   recentFiles_.Add(path);
+  storeRecentFiles(path);
   rebuildRecentMenu();
-  storeRecentFiles();
 }
 
-void MainWindow::storeRecentFiles() {
+void MainWindow::storeRecentFiles(const std::string& path) {
   // The start said already that nothing can be stored this run. A failure
-  // here is shown but does not undo the open or save that came before.
+  // here is shown once, with its cause, until a store works again, and does
+  // not undo the open or save that came before.
   if (preferences_.KeepsNoChanges()) return;
-  RunCommand(this, [&] {
+  if (!path.empty()) unstoredRecentFiles_.push_back(path);
+  try {
+    // Merged into the stored list, which another window may have changed:
+    // the menu then shows both windows' documents.
     PreferenceStore store(preferences_);
-    StoreRecentFiles(store, recentFiles_);
-  });
+    MergeRecentFiles(store, recentFiles_, unstoredRecentFiles_);
+    unstoredRecentFiles_.clear();
+    recentStoreFailed_ = false;
+  } catch (const std::exception& error) {
+    if (!std::exchange(recentStoreFailed_, true)) ShowErrorBox(this, error);
+  }
 }
 
 void MainWindow::rebuildRecentMenu() {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Settings.h"
 #include "files/FileCommands.h"
@@ -91,7 +92,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   // modified; FormCreate then offers the copies of windows that ended
   // without saving, before it opens the command line's document.
   void keepRecoveryCopies(const QString& folder);
-  RecoveryKeeper* recoveryKeeper() const { return document_.recoveryKeeper(); }
+  RecoveryWriter* recoveryWriter() const { return document_.recoveryWriter(); }
 
   // Replaces the file access (tests make writes fail part-way).
   void setDocumentFiles(std::unique_ptr<DocumentFiles> files);
@@ -156,8 +157,9 @@ class MainWindow : public QMainWindow, private DocumentView {
   // Open without the dialog (Sender::MainWindow), of the path given.
   void openWithoutDialog(const std::string& path);
   void rebuildRecentMenu();
-  // Stores the recent files at once: a crash later loses none of them.
-  void storeRecentFiles();
+  // Merges `path` (empty: nothing new) into the stored recent files at once:
+  // a crash later loses none of them.
+  void storeRecentFiles(const std::string& path);
   void onReplayed(int row, ItemKind item);
   // The statistics' notice: the two averages and the highlighted prices.
   void showStatistics(const SheetStatistics::Figures& figures);
@@ -196,6 +198,10 @@ class MainWindow : public QMainWindow, private DocumentView {
   // The document's change count when a session end was approved: closing asks
   // nothing more while it stands there (see approveSessionEnd).
   std::optional<unsigned long long> approvedAt_;
+  // The recent files added since the last store that worked, and whether the
+  // player has been told that it failed.
+  std::vector<std::string> unstoredRecentFiles_;
+  bool recentStoreFailed_ = false;
 };
 
 }  // namespace kr::ui

@@ -30,7 +30,7 @@
 #include "ui/app/Program.h"
 #include "ui/sheet/SheetView.h"
 #include "ui/window/MainWindow.h"
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryWriter.h"
 
 namespace kr::ui::test {
 namespace {
@@ -74,7 +74,7 @@ void TypeCommonPartAndWait(MainWindow& window) {
 }
 
 bool CopyHoldsTheSheet(MainWindow& window) {
-  QFile file(window.recoveryKeeper()->copyPath());
+  QFile file(window.recoveryWriter()->copyPath());
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   const auto copy =

@@ -18,7 +18,7 @@
 #include "settings/PreferenceStore.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/platform/Cp932.h"
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryWriter.h"
 
 namespace kr::ui::test {
 namespace {
@@ -214,12 +214,12 @@ TEST_F(MainWindowFilesTest, ChangesAfterAnApprovedSessionEndAskAgain) {
     QTest::keyClick(dialog, Qt::Key_Return);
   });
   window->btnNacro();
-  ASSERT_TRUE(window->recoveryKeeper()->writeNow());
+  ASSERT_TRUE(window->recoveryWriter()->writeNow());
 
   Prompts::setNextAnswer(Answer::Cancel);
   EXPECT_FALSE(window->close());
   EXPECT_EQ(Shown(Kind::Question).size(), 2);
-  EXPECT_TRUE(QFile::exists(window->recoveryKeeper()->copyPath()));
+  EXPECT_TRUE(QFile::exists(window->recoveryWriter()->copyPath()));
   Prompts::setNextAnswer(Answer::No);
   EXPECT_TRUE(window->close());
 }
