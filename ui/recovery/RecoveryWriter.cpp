@@ -35,9 +35,10 @@ QString FailureCause(const FileError& error, const QString& path = QString()) {
 
 }  // namespace
 
-RecoveryWriter::RecoveryWriter(const ResultSheet& sheet, QString folder)
+RecoveryWriter::RecoveryWriter(const ResultSheet& sheet, QString folder, Modified modified)
     : sheet_(sheet),
       folder_(std::move(folder)),
+      modified_(std::move(modified)),
       id_(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()) {
   timer_.setSingleShot(true);
   timer_.setInterval(kDefaultInterval);
@@ -91,7 +92,7 @@ void RecoveryWriter::modifiedChanged(bool modified) {
 
 bool RecoveryWriter::writeNow() {
   timer_.stop();
-  if (!sheet_.Modified()) return false;
+  if (!modified_()) return false;
   return write(sheet_.FileName(), DocumentText(sheet_));
 }
 

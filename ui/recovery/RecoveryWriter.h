@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,10 +36,13 @@ class ProcessLock;
 class RecoveryWriter : public QObject {
   Q_OBJECT
  public:
+  // Whether the document is modified now (the document's own mark).
+  using Modified = std::function<bool()>;
+
   static constexpr int kDefaultInterval = 1000;  // milliseconds
 
   // Makes the folder (owner-only) and takes this window's lock.
-  RecoveryWriter(const ResultSheet& sheet, QString folder);
+  RecoveryWriter(const ResultSheet& sheet, QString folder, Modified modified);
   // Removes this window's copy and lock.
   ~RecoveryWriter() override;
 
@@ -92,6 +96,7 @@ class RecoveryWriter : public QObject {
 
   const ResultSheet& sheet_;
   QString folder_;
+  Modified modified_;
   QString id_;
   std::unique_ptr<ProcessLock> lock_;
   QTimer timer_;

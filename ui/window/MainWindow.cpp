@@ -68,6 +68,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 // Sets a label's text, keeping its right edge where it was. The text is the
 // value a screen reader gives with the label's name.
 void SetRightAligned(QLabel* label, const QString& text) {
+  if (label->text() == text) return;
   label->setText(text);
   label->setAccessibleDescription(text);
   const QSize size = label->sizeHint();
@@ -100,7 +101,8 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      preferences_(preferences) {
+      preferences_(preferences),
+      statistics_(document_.sheet(), settings_, [] { return QLocale::system().decimalPoint().toStdString(); }) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QString::fromUtf8(kPlainCaption.data(), static_cast<qsizetype>(kPlainCaption.size())));
   setFont(KanarollFont());
@@ -121,7 +123,7 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
   dialogs_ = std::make_unique<QtFileDialogs>(this);
   setDocumentFiles(std::make_unique<SystemDocumentFiles>());
 
-  connect(&document_, &Document::itemChanged, this, &MainWindow::onSheetChanged);
+  statistics_.SetNotice([this](const SheetStatistics::Figures& figures) { showStatistics(figures); });
   cmbClip_->setFocus();
 }
 
@@ -290,7 +292,7 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
   }
   if (!document) return;
   // The restored sheet is modified: the open will ask about it.
-  if (sheet().Modified())
+  if (document_.modified())
     documentAfterShowing_ = document;
   else
     openWithoutDialog(*document);
@@ -346,39 +348,10 @@ bool MainWindow::approveSessionEnd() {
 
 // --- the sheet and the live statistics ---------------------------------------
 
-void MainWindow::onSheetChanged(int row, ItemKind item) {
-  sheetView_->itemChanged(row, item);
-  switch (item) {
-    case ItemKind::Price:
-      Edit1Change();
-      break;
-    case ItemKind::ST:
-      Edit72Change();
-      break;
-    case ItemKind::Debut:
-    case ItemKind::FirstSP:
-      break;  // no statistics; the history marks the document modified
-  }
-}
-
-void MainWindow::Edit1Change() {
-  const auto result = RecalculatePrice(document_.sheet(), settings_);
-  if (!result) return;
-  SetRightAligned(lblPrice_, QString::fromStdString(result->averageText));
-  if (result->highlight) paintPriceCells(*result->highlight);
-}
-
-void MainWindow::Edit72Change() {
-  const std::string separator = QLocale::system().decimalPoint().toStdString();
-  const auto text = RecalculateSt(document_.sheet(), separator);
-  if (!text) return;
-  SetRightAligned(lblSt_, QString::fromStdString(*text));
-}
-
-void MainWindow::paintPriceCells(const std::array<bool, kRowCount>& highlighted) {
-  const QColor color = QColor::fromRgb(ToQColor(settings_.Color, palette()).rgb());
-  for (int row = 0; row < kRowCount; ++row)
-    sheetView_->setHighlight(row, highlighted[static_cast<std::size_t>(row)] ? std::optional(color) : std::nullopt);
+void MainWindow::showStatistics(const SheetStatistics::Figures& figures) {
+  SetRightAligned(lblPrice_, QString::fromStdString(figures.averagePrice));
+  SetRightAligned(lblSt_, QString::fromStdString(figures.averageSt));
+  sheetView_->setHighlights(figures.highlighted, QColor::fromRgb(ToQColor(settings_.Color, palette()).rgb()));
 }
 
 void MainWindow::undoClick() {
@@ -396,18 +369,18 @@ void MainWindow::onReplayed(int row, ItemKind item) {
   if (row >= 0 && sheetView_->editor()->hasFocus()) sheetView_->setCurrent({row, item});
 }
 
-void MainWindow::applySettings(const Settings& settings) {
-  settings_ = settings;
-  Edit1Change();
-  if (!settings_.ExecuteHighlight) paintPriceCells({});
+void MainWindow::applySettings(const std::optional<Settings>& chosen) {
+  if (chosen) {
+    // A store that fails part-way keeps what it wrote; the window's
+    // settings change only once all of them are stored.
+    RunCommand(this, [&] {
+      PreferenceStore store(preferences_);
+      SaveSettings(store, *chosen);
+      settings_ = *chosen;
+    });
+  }
+  statistics_.SettingsChanged();
 }
-
-void MainWindow::RecalculateAfterOpen() {
-  Edit1Change();
-  Edit72Change();
-}
-
-void MainWindow::DocumentReplaced() { document_.replaced(); }
 
 void MainWindow::DocumentMatchesFile() { document_.markSaved(); }
 
@@ -564,18 +537,14 @@ void MainWindow::btnMacroClick() {
                            [this](int row, ItemKind item) {
                              sheetView_->setCurrent({row, item});
                              sheetView_->editor()->setFocus(Qt::OtherFocusReason);
+                           },
+                           nullptr,  // the walk's one input box: RunMacroMode's
+                           [this](int row, ItemKind item, Bytes text) {
+                             document_.history().edit(row, item, std::move(text), EditKind::Other);
                            }});
 }
 
-void MainWindow::E1Click() {
-  OptionDialog::E1Click(
-      this, settings_,
-      [this](const Settings& chosen) {
-        PreferenceStore store(preferences_);
-        SaveSettings(store, chosen);
-      },
-      [this] { Edit1Change(); }, [this] { paintPriceCells({}); });
-}
+void MainWindow::E1Click() { applySettings(OptionDialog::Edit(this, settings_)); }
 
 void MainWindow::Contents1Click() { HelpWindow::ShowContents(this, helpFile_); }
 

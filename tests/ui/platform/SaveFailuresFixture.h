@@ -64,7 +64,7 @@ class SaveFailuresTest : public MainWindowTest {
   void ExpectFailedSave(const QString& message) {
     window->menuAction(QStringLiteral("Save1"))->trigger();
     EXPECT_EQ(Errors(), QStringList{message});
-    EXPECT_TRUE(Sheet().Modified());
+    EXPECT_TRUE(Modified());
     EXPECT_EQ(ReadFile(docPath), oldBytes);
     // No temporary file is left beside the document.
     EXPECT_EQ(FilesBeside(), QStringList{QStringLiteral("doc.kr")});

@@ -77,7 +77,7 @@ TEST_F(InPlaceSaveTest, ADocumentInAFolderThePlayerCannotWriteIsSaved) {
     window->Save1Click();
     if (!Errors().isEmpty()) return 1;
     if (ReadBytesAt(doc) != newBytes) return 2;
-    if (Sheet().Modified()) return 3;
+    if (Modified()) return 3;
     // The safety copy was written first, and went with the save.
     if (window->recoveryWriter()->copiesWritten() != 1) return 4;
     if (QFile::exists(window->recoveryWriter()->copyPath())) return 5;
@@ -100,7 +100,7 @@ TEST_F(InPlaceSaveTest, AWriteInPlaceThatFailsHalfWayLeavesTheWholeNewTextInTheR
   const int problem = AsOrdinaryUser([&] {
     window->Save1Click();
     if (Errors() != QStringList{QStringLiteral("ｽﾄﾘｰﾑへの書き込みｴﾗｰ.")}) return 1;
-    if (!Sheet().Modified()) return 2;
+    if (!Modified()) return 2;
     const auto copy = Copy();
     if (!copy || copy->document != newBytes || copy->documentPath != doc) return 3;
     return 0;
@@ -120,7 +120,7 @@ TEST_F(InPlaceSaveTest, WithoutARecoveryCopyToKeepTheTextSafeTheDocumentIsNotTou
     // Why the copy failed, then why the save did.
     if (Errors().size() != 2 || Errors().back() != CannotCreate()) return 1;
     if (ReadBytesAt(doc) != oldBytes) return 2;
-    return Sheet().Modified() ? 0 : 3;
+    return Modified() ? 0 : 3;
   });
   ::chmod(FromQtPath(closed).c_str(), 0700);
   if (problem == 99) GTEST_SKIP() << "cannot switch to an ordinary user here";
@@ -137,7 +137,7 @@ TEST_F(SaveFailuresTest, TargetIsANamedPipe) {
     EXPECT_FALSE(watchdog.Fired()) << "the save waited for a reader";
   }
   EXPECT_EQ(Errors(), QStringList{CannotCreate()});
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   EXPECT_TRUE(IsFifo(doc));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                        QDir::System),
@@ -157,7 +157,7 @@ TEST_F(SaveFailuresTest, SymlinkedDocumentStaysALinkAndKeepsTheTargetsPermission
   EXPECT_TRUE(QFileInfo(docPath).isSymLink());
   EXPECT_EQ(ReadFile(target), DocumentText(Sheet()));
   EXPECT_EQ(QFileInfo(target).permissions(), mode);
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 }
 
 TEST_F(SaveFailuresTest, HardLinkedDocumentIsReplacedAndTheOtherNameKeepsTheOldBytes) {
@@ -190,7 +190,7 @@ TEST_F(SaveFailuresTest, SymlinkLoopIsRefused) {
   ASSERT_TRUE(QFile::link(QStringLiteral("doc.kr"), docPath));  // points at itself
   window->menuAction(QStringLiteral("Save1"))->trigger();
   EXPECT_EQ(Errors(), QStringList{CannotCreate()});
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   EXPECT_TRUE(QFileInfo(docPath).isSymLink());
 }
 
@@ -231,11 +231,11 @@ TEST_F(SaveFailuresTest, AReallyFullDiskLeavesTheOldDocumentAndNoTemporary) {
   window->fileCommands().SetOpenFileName(onDisk);
   Prompts::setNextAnswer(Answer::No);  // the edit of the fixture's document goes
   window->fileCommands().Open(Sender::MainWindow);
-  Sheet().SetCommonPart(Bytes(100 * 1024, 'n'));  // more than the disk holds
+  window->history().editCommonPart(Bytes(100 * 1024, 'n'));  // more than the disk holds
   ASSERT_TRUE(disk.Fill());
   window->Save1Click();
   EXPECT_EQ(Errors(), QStringList{QStringLiteral("ｽﾄﾘｰﾑへの書き込みｴﾗｰ.")});
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   EXPECT_EQ(ReadBytesAt(onDisk), oldBytes);
   EXPECT_EQ(NamesIn(disk.Folder()), (std::vector<std::string>{".filler", "doc.kr"}));
 }

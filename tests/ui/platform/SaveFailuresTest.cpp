@@ -21,7 +21,7 @@ TEST_F(SaveFailuresTest, TargetIsAFolder) {
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("doc.kr")));
   window->menuAction(QStringLiteral("Save1"))->trigger();
   EXPECT_EQ(Errors(), QStringList{CannotCreate()});
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   EXPECT_TRUE(QFileInfo(docPath).isDir());
   EXPECT_TRUE(QDir(docPath).isEmpty());
 }
@@ -33,7 +33,7 @@ TEST_F(SaveFailuresTest, FolderGone) {
   ASSERT_TRUE(QDir(PathOf(QStringLiteral("sub"))).removeRecursively());
   window->menuAction(QStringLiteral("SaveAs1"))->trigger();
   EXPECT_EQ(Errors(), QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません.").arg(ToQtPath(FromQtPath(gonePath)))});
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   // Save As showed the new name before the write, and keeps it.
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  gone.kr"));
   EXPECT_EQ(Sheet().FileName(), FromQtPath(gonePath));
@@ -54,7 +54,7 @@ TEST_F(SaveFailuresTest, WriteFailingPartWayLeavesTheOldFile) {
   window->setDocumentFiles(std::make_unique<SystemDocumentFiles>());
   window->menuAction(QStringLiteral("Save1"))->trigger();
   EXPECT_EQ(ReadFile(docPath), DocumentText(Sheet()));
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 }
 
 TEST(QtDocumentFilesTest, ReadsAtMostTheLimitAndReportsUnreadableFiles) {

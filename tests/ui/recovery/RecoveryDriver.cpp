@@ -122,7 +122,7 @@ void Report(MainWindow& window) {
   Line("common", window.sheet().CommonPart());
   Line("file", window.sheet().FileName());
   Line("title", window.windowTitle().toStdString());
-  Line("modified", window.sheet().Modified() ? "1" : "0");
+  Line("modified", window.document().modified() ? "1" : "0");
   std::fflush(stdout);
 }
 

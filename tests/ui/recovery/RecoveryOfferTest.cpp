@@ -28,7 +28,7 @@ TEST_F(RecoveryTest, YesPutsTheCopyIntoTheSheetUnderItsPath) {
   EXPECT_EQ(Sheet().FileName(), path);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  horse.kr"));
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("109"));
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   // The copy now lives on as this window's own; the orphan and its lock are gone.
   EXPECT_FALSE(QFile::exists(orphan));
   EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("dead.lock"))));
@@ -45,7 +45,7 @@ TEST_F(RecoveryTest, ACopyOfAnUnsavedDocumentIsNamedUntitled) {
   EXPECT_TRUE(Questions()[0].contains(QStringLiteral("\n無題\n最後の変更: ") + TimeText(kPlantedTime + 60000)));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll"));
   EXPECT_EQ(Sheet().FileName(), "");
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
 }
 
 TEST_F(RecoveryTest, NoMovesTheCopyAsideAndCancelLeavesIt) {
@@ -56,7 +56,7 @@ TEST_F(RecoveryTest, NoMovesTheCopyAsideAndCancelLeavesIt) {
   Start();
   ASSERT_EQ(Questions().size(), 2);
   EXPECT_TRUE(Questions()[0].contains(TimeText(kPlantedTime + 2000)));
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "");
   EXPECT_FALSE(QFile::exists(second));
   ASSERT_EQ(OldCopies().size(), 1);
@@ -185,7 +185,7 @@ TEST_F(RecoveryTest, TheCopyIsOfferedBeforeTheCommandLineOpens) {
   EXPECT_EQ(text, QStringLiteral("内容が変更されてますけど、\n保存します？"));
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "120");
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  good.kr"));
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
   EXPECT_FALSE(QFile::exists(Writer().copyPath()));
 }
 

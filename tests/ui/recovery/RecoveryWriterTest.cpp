@@ -41,9 +41,11 @@ TEST_F(RecoveryTest, ABurstOfChangesGivesOneCopyOfTheWholeDocument) {
 
 TEST_F(RecoveryTest, TheCommonPartAndGuidedAnswersAreKeptToo) {
   Start();
-  Sheet().SetItem(0, ItemKind::ST, "5");  // as a guided-entry answer does
-  Sheet().SetCommonPart("pedigree\tabout 480\tnotes");
-  window->document().commonPartDialogClosed();  // as closing the common-part dialog does
+  window->history().edit(0, ItemKind::ST, "5", EditKind::Other);  // as a guided-entry answer does
+  // As the common-part dialog does.
+  window->document().commonPartDialogShown();
+  window->history().editCommonPart("pedigree\tabout 480\tnotes");
+  window->document().commonPartDialogClosed();
   ASSERT_TRUE(WaitForCopies(1));
   ASSERT_TRUE(OwnCopy().has_value());
   EXPECT_EQ(OwnCopy()->document, DocumentText(Sheet()));
