@@ -16,6 +16,7 @@
 #include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QtMath>
+#include <algorithm>
 #include <bitset>
 #include <map>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "ui/sheet/CellLabels.h"
 #include "ui/look/ColorValues.h"
 #include "ui/platform/Cp932.h"
+#include "ui/platform/ReaderNotice.h"
 #include "ui/sheet/SheetAccessibility.h"
 
 namespace kr::ui {
@@ -67,13 +69,31 @@ void ForRowsIn(const QRect& area, Visit&& visit) {
   }
 }
 
-// The cell after (or before) one in the tab order: row by row, each row's
-// cells from left to right; nullopt past either end.
-std::optional<CellPosition> Neighbour(CellPosition cell, bool next) {
-  int index = cell.row * kItemCount + static_cast<int>(cell.item) + (next ? 1 : -1);
+// The cell `steps` after (or, negative, before) one in the tab order: row
+// by row, each row's cells from left to right; nullopt past either end.
+std::optional<CellPosition> Neighbour(CellPosition cell, int steps) {
+  int index = cell.row * kItemCount + static_cast<int>(cell.item) + steps;
   if (index < 0 || index >= kRowCount * kItemCount) return std::nullopt;
   return CellPosition{index / kItemCount, static_cast<ItemKind>(index % kItemCount)};
 }
+
+enum class Move { Next, Previous, NextAtEnd, PreviousAtStart, Down, Up, First, Last };
+
+struct MoveBinding {
+  QKeyCombination key;
+  Move move;
+};
+
+constexpr MoveBinding kMoveBindings[] = {
+    {Qt::Key_Tab, Move::Next},
+    {Qt::SHIFT | Qt::Key_Tab, Move::Previous},
+    {Qt::Key_Down, Move::Down},
+    {Qt::Key_Up, Move::Up},
+    {Qt::Key_Right, Move::NextAtEnd},
+    {Qt::Key_Left, Move::PreviousAtStart},
+    {Qt::CTRL | Qt::Key_Home, Move::First},
+    {Qt::CTRL | Qt::Key_End, Move::Last},
+};
 
 }  // namespace
 
@@ -123,7 +143,17 @@ void SheetView::makeEditor() {
   editor_ = new CellEditor(this, sheet_);
   editor_->setObjectName(QStringLiteral("CellEditor"));
   editor_->installEventFilter(this);
-  connect(editor_, &CellEditor::edited, this, &SheetView::edited);
+  connect(editor_, &CellEditor::edited, this, [this](int row, ItemKind item, const Bytes& bytes, EditKind kind) {
+    const bool was = highlighted(row);
+    emit edited(row, item, bytes, kind);
+    // A price the player typed that comes near the best one is told where
+    // the caret is; elsewhere a cell says so when the caret comes to it.
+    if (item == ItemKind::Price && !was && highlighted(row))
+      TellScreenReader(this, CellDescription(ItemKind::Price, true));
+  });
+  connect(editor_, &CellEditor::caretMoved, this, [this](bool selectionChanged) {
+    AnnounceCaret(this, selectionChanged);
+  });
   if (historyActions_.first) editor_->setHistoryActions(historyActions_.first, historyActions_.second);
   editor_->setCell(current_.row, current_.item);
   placeEditor();
@@ -467,21 +497,59 @@ const QRect& SheetView::textRoom(ItemKind item) const {
 
 // --- keys, mouse and tips --------------------------------------------------------
 
+std::vector<QKeyCombination> SheetView::MoveKeys() {
+  std::vector<QKeyCombination> keys;
+  for (const MoveBinding& binding : kMoveBindings) keys.push_back(binding.key);
+  return keys;
+}
+
+std::optional<CellPosition> SheetView::moveFor(const QKeyEvent& key) const {
+  // The arrows of the keypad move as the others do; Shift+Tab may come as
+  // Backtab.
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  const QKeyCombination pressed = key.key() == Qt::Key_Backtab ? QKeyCombination(Qt::SHIFT | Qt::Key_Tab)
+                                                               : QKeyCombination(modifiers, Qt::Key(key.key()));
+  const auto binding = std::find_if(std::begin(kMoveBindings), std::end(kMoveBindings),
+                                    [&](const MoveBinding& b) { return b.key == pressed; });
+  if (binding == std::end(kMoveBindings)) return std::nullopt;
+  // Nothing before the caret (or the selection), or nothing after it.
+  const bool atStart = editor_->hasSelectedText() ? editor_->selectionStart() == 0 : editor_->cursorPosition() == 0;
+  const bool atEnd = editor_->hasSelectedText() ? editor_->selectionEnd() == editor_->text().size()
+                                                : editor_->cursorPosition() == editor_->text().size();
+  switch (binding->move) {
+    case Move::Next:
+      return Neighbour(current_, 1);
+    case Move::Previous:
+      return Neighbour(current_, -1);
+    case Move::NextAtEnd:
+      return atEnd ? Neighbour(current_, 1) : std::nullopt;
+    case Move::PreviousAtStart:
+      return atStart ? Neighbour(current_, -1) : std::nullopt;
+    case Move::Down:
+      return Neighbour(current_, kItemCount);
+    case Move::Up:
+      return Neighbour(current_, -kItemCount);
+    case Move::First:
+      return CellPosition{0, ItemKind::Price};
+    case Move::Last:
+      return CellPosition{kRowCount - 1, ItemKind::FirstSP};
+  }
+  return std::nullopt;
+}
+
 bool SheetView::eventFilter(QObject* watched, QEvent* event) {
   if (!editor_ || watched != editor_) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) break;
-      const bool backwards = key->key() == Qt::Key_Backtab ||
-                             (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
-      if (key->key() != Qt::Key_Tab && !backwards) break;
-      // Within the grid, Tab moves the editor; past either end the focus
-      // goes on to the buttons.
-      if (const auto next = Neighbour(current_, !backwards)) {
-        setCurrent(*next, true);
+      // Within the grid the keys move the editor; Tab past either end lets
+      // the focus go on to the buttons, the arrows stay where they are.
+      if (const auto next = moveFor(*key)) {
+        if (!(*next == current_)) setCurrent(*next, true);
         return true;
       }
+      const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+      if (arrow && !(key->modifiers() & ~Qt::KeypadModifier)) return true;
       break;
     }
     case QEvent::FocusIn: {
@@ -492,9 +560,8 @@ bool SheetView::eventFilter(QObject* watched, QEvent* event) {
       if (reason == Qt::BacktabFocusReason) setCurrent({kRowCount - 1, ItemKind::FirstSP});
       fitEditor();
       updateCell(current_.row, current_.item);  // its frame shows the focus
-      // Once the line edit has told that it has the focus, the reader hears
-      // the cell it stands on.
-      QMetaObject::invokeMethod(this, [this] { AnnounceCurrentCell(this); }, Qt::QueuedConnection);
+      // The reader hears the cell the editor stands on.
+      AnnounceCurrentCell(this);
       break;
     }
     case QEvent::FocusOut:
