@@ -624,7 +624,9 @@ TEST_F(AnnouncementTest, ChangedCellsTellWhatChanged) {
     QStringList told = Told();
     told.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("focus")); });
     EXPECT_EQ(Joined(told), c.told);
-    for (const Heard& heard : Log()) EXPECT_NE(heard.type, QAccessible::ValueChanged) << heard.name.toStdString();
+    // (A notice on Windows is a value change of the window.)
+    for (const Heard& heard : Log())
+      if (heard.object != window.get()) EXPECT_NE(heard.type, QAccessible::ValueChanged) << heard.name.toStdString();
   }
   // Writing the text a cell holds already is no change and says nothing.
   Log().clear();
