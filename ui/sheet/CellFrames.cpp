@@ -47,7 +47,7 @@ QRect CellFrames::DeviceFootprint(const QRect& logical, const QTransform& toDevi
 }
 
 void CellFrames::draw(QPainter& painter, const QStyleOptionFrame& option, const QStyle* style,
-                      const QWidget* widget) {
+                      const QWidget* widget, const std::optional<QColor>& outline) {
   // A style draws a frame with paths and antialiasing, which costs more
   // than all else a cell shows; cells alike share one drawing.
   const qreal dpr = painter.device()->devicePixelRatioF();
@@ -66,7 +66,8 @@ void CellFrames::draw(QPainter& painter, const QStyleOptionFrame& option, const 
                 window.rgba(),
                 dpr,
                 state,
-                option.lineWidth};
+                option.lineWidth,
+                outline ? outline->rgb() : QRgb(0)};
   auto found = images_.find(key);
   if (found == images_.end()) {
     // Drawn at a size whose edges all fall on whole device pixels, on the
@@ -85,6 +86,13 @@ void CellFrames::draw(QPainter& painter, const QStyleOptionFrame& option, const 
       at.rect = QRect(QPoint(0, 0), whole);
       at.styleObject = nullptr;  // a still picture: no animation of the style's
       style->drawPrimitive(QStyle::PE_PanelLineEdit, &at, &framePainter, widget);
+      if (outline) {
+        // The frame's whole width, outside the room the style leaves
+        // within it.
+        const QRect inside = style->subElementRect(QStyle::SE_LineEditContents, &at, widget);
+        framePainter.setClipRegion(QRegion(at.rect) - QRegion(inside));
+        framePainter.fillRect(at.rect, *outline);
+      }
     }
     drawn.setDevicePixelRatio(1);
     QImage fitted = FitToSize(drawn, device.size());

@@ -12,9 +12,11 @@
 // all four sides stay whole at every scale.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QStyle>
 #include <map>
+#include <optional>
 #include <tuple>
 
 class QPainter;
@@ -26,8 +28,10 @@ class CellFrames {
  public:
   // Draws the line edit panel (background and frame) of `option` at its
   // rectangle, as `style` draws it for `widget`, through the frame drawn for
-  // that size and look.
-  void draw(QPainter& painter, const QStyleOptionFrame& option, const QStyle* style, const QWidget* widget);
+  // that size and look; with an `outline`, the frame is drawn in that colour
+  // all round (a highlight that would not show by its fill alone).
+  void draw(QPainter& painter, const QStyleOptionFrame& option, const QStyle* style, const QWidget* widget,
+            const std::optional<QColor>& outline = std::nullopt);
   void clear() { images_.clear(); }
 
   // The device pixels that the rectangle `logical` covers through
@@ -36,8 +40,9 @@ class CellFrames {
 
  private:
   // By the device size, the logical size, the background and window
-  // colours, the device pixel ratio and the state.
-  using Key = std::tuple<int, int, int, int, QRgb, QRgb, qreal, int, int>;
+  // colours, the device pixel ratio, the state, the frame's width and the
+  // outline (none: 0, a colour with no alpha).
+  using Key = std::tuple<int, int, int, int, QRgb, QRgb, qreal, int, int, QRgb>;
   std::map<Key, QImage> images_;
 };
 

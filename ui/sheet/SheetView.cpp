@@ -24,6 +24,7 @@
 #include "ui/sheet/CellCaret.h"
 #include "ui/sheet/CellLabels.h"
 #include "ui/look/ColorValues.h"
+#include "ui/look/Contrast.h"
 #include "ui/platform/Cp932.h"
 #include "ui/platform/ReaderNotice.h"
 #include "ui/sheet/SheetAccessibility.h"
@@ -239,18 +240,24 @@ void SheetView::setHighlights(const std::array<bool, kRowCount>& rows, QColor ba
   }
 }
 
-QPalette SheetView::cellPalette(int row, ItemKind item) const {
+const SheetView::CellLook& SheetView::cellLook(int row, ItemKind item) const {
   const auto& highlight = highlights_[static_cast<std::size_t>(row)];
-  if (item != ItemKind::Price || !highlight) return palette();
-  // All highlighted cells share one colour: their palette is made once.
-  if (!highlightPalette_ || highlightPalette_->first != *highlight) {
+  if (item != ItemKind::Price || !highlight) {
+    if (!normalLook_) normalLook_ = CellLook{palette(), std::nullopt};
+    return *normalLook_;
+  }
+  // All highlighted cells share one colour: their look is made once.
+  if (!highlightLook_ || highlightLook_->first != *highlight) {
     QPalette colours = palette();
     colours.setColor(QPalette::Base, *highlight);
     // The digits stay readable on any highlight colour (black included).
     colours.setColor(QPalette::Text, ReadableTextColor(*highlight));
-    highlightPalette_.emplace(*highlight, colours);
+    // Where the colour is too near the cells' own (black among the dark
+    // cells of a dark palette, or of a high-contrast one), an outline shows
+    // which cells it fills.
+    highlightLook_.emplace(*highlight, CellLook{colours, OutlineToShow(*highlight, palette())});
   }
-  return highlightPalette_->second;
+  return highlightLook_->second;
 }
 
 QPalette SheetView::editorPalette() const {
@@ -368,7 +375,8 @@ void SheetView::changeEvent(QEvent* event) {
       break;
     case QEvent::PaletteChange:
       frames_.clear();
-      highlightPalette_.reset();
+      normalLook_.reset();
+      highlightLook_.reset();
       if (editor_) editor_->setPalette(editorPalette());
       update();
       break;
@@ -417,14 +425,15 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
   frame.rect = rect;
   const bool highlighted = item == ItemKind::Price && highlights_[static_cast<std::size_t>(row)];
   const QPalette normal = frame.palette;
-  if (highlighted) frame.palette = cellPalette(row, item);
+  const CellLook& look = cellLook(row, item);
+  if (highlighted) frame.palette = look.palette;
   const bool edited = editor_ && editor_->isVisible() && current_ == CellPosition{row, item};
   if (edited) {
     // The current cell's frame as the line edit's own would look.
     if (editor_->hasFocus()) frame.state |= QStyle::State_HasFocus;
     if (editor_->underMouse()) frame.state |= QStyle::State_MouseOver;
   }
-  paintFrame(painter, frame);
+  paintFrame(painter, frame, look.outline);
   frame.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
   const QColor textColour = frame.palette.color(QPalette::Text);
   if (highlighted) frame.palette = normal;
@@ -465,8 +474,9 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
   painter.restore();
 }
 
-void SheetView::paintFrame(QPainter& painter, const QStyleOptionFrame& option) {
-  frames_.draw(painter, option, style(), this);
+void SheetView::paintFrame(QPainter& painter, const QStyleOptionFrame& option,
+                           const std::optional<QColor>& outline) {
+  frames_.draw(painter, option, style(), this, outline);
 }
 
 QStyleOptionFrame SheetView::frameOption() const {

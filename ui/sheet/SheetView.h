@@ -97,8 +97,15 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   void setHighlights(const std::array<bool, kRowCount>& rows, QColor background);
   // Whether the price of `row` is highlighted.
   bool highlighted(int row) const { return highlights_[static_cast<std::size_t>(row)].has_value(); }
-  // The colours and the font a cell is painted with.
-  QPalette cellPalette(int row, ItemKind item) const;
+  // How a cell is painted besides its text and font: its colours, and the
+  // outline of a highlighted price whose colour alone would not stand out
+  // among the other cells (the player's colour stays as it is stored).
+  struct CellLook {
+    QPalette palette;
+    std::optional<QColor> outline;
+  };
+  const CellLook& cellLook(int row, ItemKind item) const;
+  QPalette cellPalette(int row, ItemKind item) const { return cellLook(row, item).palette; }
   QFont cellFont(ItemKind item) const;
 
  signals:
@@ -161,13 +168,16 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   // The cell's frame and background, and its text unless the editor shows
   // it.
   void paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item);
-  void paintFrame(QPainter& painter, const QStyleOptionFrame& option);
+  void paintFrame(QPainter& painter, const QStyleOptionFrame& option, const std::optional<QColor>& outline);
   void updateCell(int row, ItemKind item) { update(CellRect(row, item)); }
 
   const ResultSheet& sheet_;
   std::array<Cell, static_cast<std::size_t>(kRowCount) * kItemCount> cells_;
   std::array<std::optional<QColor>, kRowCount> highlights_{};
-  mutable std::optional<std::pair<QColor, QPalette>> highlightPalette_;
+  // The looks cells share, made when first asked for: the normal one, and
+  // that of the highlight colour.
+  mutable std::optional<CellLook> normalLook_;
+  mutable std::optional<std::pair<QColor, CellLook>> highlightLook_;
   const QFont* painterFont_ = nullptr;  // the cell font the painter holds now
   mutable std::array<std::optional<QFont>, kItemCount> fonts_{};
   qreal fittedScale_ = 1;  // the device pixel ratio fonts_ fit

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QBackingStore>
 #include <QStyle>
 #include <QStyleFactory>
@@ -23,6 +24,7 @@
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/platform/Cp932.h"
 #include "ui/look/ColorValues.h"
+#include "ui/look/Contrast.h"
 
 namespace kr::ui::test {
 namespace {
@@ -473,6 +475,120 @@ TEST_F(CellTextTest, WeekCellsShowTheirTextFromTheStartAndTheWholeTextAsATip) {
   EXPECT_TRUE(View()->toolTip(3, ItemKind::Debut).isEmpty());
   Sheet().SetItem(3, ItemKind::Price, "1234");
   EXPECT_TRUE(View()->toolTip(3, ItemKind::Price).isEmpty());
+}
+
+// A palette given as qt6ct writes its colour schemes: the 21 roles in Qt's
+// order, from WindowText to PlaceholderText, for every colour group.
+QPalette SchemePalette(const char* colours) {
+  const QStringList list = QString::fromLatin1(colours).split(QLatin1Char(','));
+  QPalette palette;
+  for (int role = 0; role < list.size() && role < QPalette::NColorRoles; ++role)
+    palette.setColor(static_cast<QPalette::ColorRole>(role), QColor(list[role].trimmed()));
+  return palette;
+}
+
+// The palettes a highlighted price must stand out on, with the style each
+// comes with.
+struct PaletteCase {
+  const char* name;
+  const char* style;
+  QPalette palette;
+};
+std::vector<PaletteCase> Palettes() {
+  QPalette fusionDark;  // the dark palette commonly given to Fusion
+  for (auto [role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, const char*>>{
+           {QPalette::Window, "#353535"}, {QPalette::WindowText, "#ffffff"}, {QPalette::Base, "#191919"},
+           {QPalette::AlternateBase, "#353535"}, {QPalette::Text, "#ffffff"}, {QPalette::Button, "#353535"},
+           {QPalette::ButtonText, "#ffffff"}, {QPalette::Highlight, "#2a82da"},
+           {QPalette::HighlightedText, "#000000"}, {QPalette::Light, "#505050"}, {QPalette::Midlight, "#424242"},
+           {QPalette::Dark, "#232323"}, {QPalette::Mid, "#2c2c2c"}, {QPalette::Shadow, "#141414"}})
+    fusionDark.setColor(role, QColor(colour));
+  return {
+      {"Fusion, its own palette", "Fusion", QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette()},
+      {"Fusion, dark", "Fusion", fusionDark},
+      // qt6ct's darker.conf.
+      {"qt6ct darker", "Fusion",
+       SchemePalette("#ffffff, #424245, #979797, #5e5c5b, #302f2e, #4a4947, #ffffff, #ffffff, #ffffff, #3d3d3d, "
+                     "#222020, #e7e4e0, #12608a, #f9f9f9, #0986d3, #a70b06, #5c5b5a, #ffffff, #3f3f36, #ffffff, "
+                     "#ffffff")},
+      // Windows' High Contrast Black, in the classic look.
+      {"high contrast black", "Windows",
+       SchemePalette("#ffffff, #000000, #ffffff, #000000, #808080, #808080, #ffffff, #ffffff, #ffffff, #000000, "
+                     "#000000, #ffffff, #1aebff, #000000, #ffff00, #00ff00, #000000, #000000, #000000, #ffffff, "
+                     "#3ff23f")},
+  };
+}
+
+// On every palette a highlighted price stands out: outside its digits, all
+// round the cell at least, it shows another colour than the same cell not
+// highlighted, one that stands at 3:1 or more against the cells' background
+// (the least the web's guidelines ask of a part of a window). Where the
+// player's colour alone would not (black among dark cells, yellow among
+// white ones), an outline shows it; the stored colour stays the player's.
+TEST_F(CellTextTest, AHighlightStandsOutOnEveryPalette) {
+  Start();
+  const QString startStyle = QApplication::style()->name();
+  Settings settings = window->settings();
+  const CellPosition cell{3, ItemKind::Price};
+  Sheet().SetItem(cell.row, cell.item, "1005");
+  const QString pictures = qEnvironmentVariable("KANAROLL_TEST_PICTURES");
+  for (const PaletteCase& p : Palettes()) {
+    QApplication::setStyle(QString::fromLatin1(p.style));
+    // (The application's palette reaches the widgets only once its event
+    // loop runs: the window's own is set.)
+    window->setPalette(p.palette);
+    for (const ColorValue colour : {ColorValue(0), RgbColor(255, 255, 0), RgbColor(255, 255, 255),
+                                    RgbColor(0, 0, 128)}) {
+      const auto where = ::testing::Message() << p.name << ", colour " << QColor(RedOf(colour), GreenOf(colour),
+                                                                                  BlueOf(colour)).name().toStdString()
+                                              << ", dpr " << window->devicePixelRatioF();
+      window->copyButton()->setFocus();  // no caret, and the editor elsewhere
+      View()->setCurrent({40, ItemKind::ST});
+      settings.Color = colour;
+      settings.ExecuteHighlight = false;
+      window->applySettings(settings);
+      const QImage plain = GrabCell(cell.row, cell.item);
+      Sheet().SetItem(cell.row, cell.item, "");
+      const QImage empty = GrabCell(cell.row, cell.item);
+      Sheet().SetItem(cell.row, cell.item, "1005");
+      settings.ExecuteHighlight = true;
+      window->applySettings(settings);
+      ASSERT_TRUE(View()->highlighted(cell.row)) << where;
+      const QImage highlighted = GrabCell(cell.row, cell.item);
+      ASSERT_EQ(highlighted.size(), plain.size());
+      // The digits' pixels, and those next to them (anti-aliasing).
+      const auto nearInk = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint at(x + dx, y + dy);
+            if (plain.rect().contains(at) && plain.pixel(at) != empty.pixel(at)) return true;
+          }
+        return false;
+      };
+      const QColor base = p.palette.color(QPalette::Base);
+      const auto differs = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) >
+               48;  // more than anti-aliasing or a style's shading
+      };
+      int standing = 0;
+      for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+          const QRgb shown = highlighted.pixel(x, y);
+          if (!nearInk(x, y) && differs(shown, plain.pixel(x, y)) && ContrastRatio(QColor(shown), base) >= 3.0)
+            ++standing;
+        }
+      EXPECT_GE(standing, 2 * (plain.width() + plain.height()) - 4) << where;
+      EXPECT_EQ(window->settings().Color, colour) << where;
+      if (!pictures.isEmpty()) {
+        const QString name = QStringLiteral("%1/highlight-%2-%3.png")
+                                 .arg(pictures, QString::fromLatin1(p.name).replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-")))
+                                 .arg(colour, 6, 16, QLatin1Char('0'));
+        window->grab().save(name);
+      }
+    }
+  }
+  window->setPalette(QPalette());
+  QApplication::setStyle(startStyle);
 }
 
 TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
