@@ -472,8 +472,8 @@ bool CellEditor::caretShown() const {
   return style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this);
 }
 
-void CellEditor::setRoomInsideFrame(const QRect& inside) {
-  insideFrame_ = inside;
+void CellEditor::setCellRoom(const CellCaret::Room& room) {
+  room_ = room;
   update();
 }
 
@@ -486,7 +486,7 @@ void CellEditor::paintEvent(QPaintEvent* event) {
   // Inverting what it stands on where the painter can, as the line edit's.
   if (painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-  const QRectF caret = caret_.rect(painter.deviceTransform(), {composition_->text(), cursorRect()}, insideFrame_);
+  const QRectF caret = caret_.rect(painter.deviceTransform(), {composition_->text(), cursorRect()}, room_);
   painter.fillRect(caret, palette().text());
 }
 

@@ -118,9 +118,9 @@ class CellEditor : public QLineEdit {
   // frame: the margins around it.
   static QMargins TextMargins(ItemKind item);
 
-  // The room within the frame of the cell the editor stands on, in the
-  // editor's coordinates: the caret keeps inside it.
-  void setRoomInsideFrame(const QRect& inside);
+  // The cell the editor stands on and its frame's columns: the caret keeps
+  // inside the frame.
+  void setCellRoom(const CellCaret::Room& room);
   // Where the text begins now, in the editor's coordinates (scrolled as it
   // shows).
   qreal textOrigin() const;
@@ -206,7 +206,7 @@ class CellEditor : public QLineEdit {
   int marks_ = 0;                // marks and control characters shown now
   Composition* composition_;     // the input method's text not yet committed
   CellCaret caret_{*this};
-  QRect insideFrame_;
+  CellCaret::Room room_;
   bool focused_ = false;
   bool blinkOn_ = true;
   QBasicTimer blink_;

@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <utility>
 
 class QPainter;
 class QStyleOptionFrame;
@@ -33,6 +34,13 @@ class CellFrames {
   void draw(QPainter& painter, const QStyleOptionFrame& option, const QStyle* style, const QWidget* widget,
             const std::optional<QColor>& outline = std::nullopt);
   void clear() { images_.clear(); }
+  // How many device columns that frame takes on either side of its middle
+  // row before the cell's background (its Base) shows, its rectangle mapped
+  // by `toDevice`: the frame as it is painted (a style may draw its lines
+  // within the contents margin it reports). The same on any device pixel
+  // phase: the frame is fitted to its footprint in the middle.
+  std::pair<int, int> frameColumns(const QStyleOptionFrame& option, const QStyle* style, const QWidget* widget,
+                                   const std::optional<QColor>& outline, const QTransform& toDevice);
 
   // The device pixels that the rectangle `logical` covers through
   // `toDevice`: those a widget standing there paints.
@@ -42,6 +50,11 @@ class CellFrames {
   // By the device size, the logical size, the background and window
   // colours, the device pixel ratio, the state, the frame's width and the
   // outline (none: 0, a colour with no alpha).
+  // The frame drawn for that size and look, fitted to the device pixels
+  // the rectangle covers.
+  const QImage& image(const QStyleOptionFrame& option, const QStyle* style, const QWidget* widget,
+                      const std::optional<QColor>& outline, const QTransform& toDevice);
+
   using Key = std::tuple<int, int, int, int, QRgb, QRgb, qreal, int, int, QRgb>;
   std::map<Key, QImage> images_;
 };

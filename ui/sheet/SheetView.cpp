@@ -235,7 +235,10 @@ void SheetView::setHighlights(const std::array<bool, kRowCount>& rows, QColor ba
         rows[static_cast<std::size_t>(row)] ? std::optional(background) : std::nullopt;
     if (highlight == wanted) continue;
     highlight = wanted;
-    if (editor_ && current_ == CellPosition{row, ItemKind::Price}) editor_->setPalette(editorPalette());
+    if (editor_ && current_ == CellPosition{row, ItemKind::Price}) {
+      editor_->setPalette(editorPalette());
+      placeCaretRoom();  // an outline may take some of the room
+    }
     updateCell(row, ItemKind::Price);
   }
 }
@@ -314,8 +317,26 @@ void SheetView::placeEditor() {
   const QRect text = room.translated(-place.topLeft());
   editor_->setTextMargins(text.left() - contents.left(), text.top() - contents.top(),
                           contents.right() - text.right(), contents.bottom() - text.bottom());
-  editor_->setRoomInsideFrame(insideFrame(current_.item).translated(cell.topLeft() - place.topLeft()));
+  placeCaretRoom();
   fitEditor();
+}
+
+void SheetView::placeCaretRoom() {
+  // The caret keeps to the columns where the cell's background shows, as
+  // the frame is painted (the line edit's contents rectangle may reach
+  // over a style's lines).
+  const QRect cell = CellRect(current_.row, current_.item);
+  const qreal dpr = devicePixelRatioF();
+  const QPoint inWindow = mapTo(window(), QPoint());
+  QTransform toDevice;
+  toDevice.scale(dpr, dpr);
+  toDevice.translate(inWindow.x(), inWindow.y());
+  QStyleOptionFrame frame = frameOption();
+  frame.rect = cell;
+  const CellLook& look = cellLook(current_.row, current_.item);
+  frame.palette = look.palette;
+  const auto [left, right] = frames_.frameColumns(frame, style(), this, look.outline, toDevice);
+  editor_->setCellRoom({cell.translated(-editor_->pos()), left, right});
 }
 
 void SheetView::fitEditor() {
@@ -377,7 +398,10 @@ void SheetView::changeEvent(QEvent* event) {
       frames_.clear();
       normalLook_.reset();
       highlightLook_.reset();
-      if (editor_) editor_->setPalette(editorPalette());
+      if (editor_) {
+        editor_->setPalette(editorPalette());
+        placeCaretRoom();
+      }
       update();
       break;
     default:

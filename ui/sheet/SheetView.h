@@ -146,6 +146,9 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   void makeEditor();
   // Puts the editor on the current cell, in its colours and font.
   void placeEditor();
+  // Tells the editor where the current cell's background shows, for its
+  // caret.
+  void placeCaretRoom();
   // The look of a cell's frame, the room inside the frame, and the room for
   // a cell's text in it (both from the cell's top left).
   QStyleOptionFrame frameOption() const;
