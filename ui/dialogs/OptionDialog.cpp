@@ -16,19 +16,27 @@
 #include "ui/look/ColorValues.h"
 #include "ui/platform/Cp932.h"
 #include "ui/look/DialogLook.h"
+#include "ui/prompts/AccessibleControls.h"
 #include "ui/prompts/ErrorBox.h"
 #include "ui/prompts/Prompts.h"
 
 namespace kr::ui {
 
-// The colour being edited, shown as a rounded square.
+// The colour being edited, shown as a rounded square. A screen reader hears
+// which colour it is from the swatch and from the button that changes it.
 class ColorSwatch : public QWidget {
  public:
-  using QWidget::QWidget;
+  ColorSwatch(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) {}
   ColorValue color() const { return color_; }
   void setColor(ColorValue color) {
     color_ = color;
     update();
+    tell();
+  }
+  // The button that changes the colour; its description is the colour.
+  void setChanger(QWidget* changer) {
+    changer_ = changer;
+    tell();
   }
 
  protected:
@@ -43,6 +51,14 @@ class ColorSwatch : public QWidget {
   }
 
  private:
+  void tell() {
+    const QString name = ColorName(ToQColor(color_, palette()));
+    setAccessibleName(caption_ + QStringLiteral("：") + name);
+    if (changer_) changer_->setAccessibleDescription(QStringLiteral("現在の色：") + name);
+  }
+
+  QString caption_;
+  QWidget* changer_ = nullptr;
   ColorValue color_ = 0;
 };
 
@@ -95,6 +111,14 @@ class NumberEdit : public QLineEdit {
   }
 };
 
+// What checking chkKakakuDone does to chkDone, as its description, which a
+// screen reader says as the box is reached.
+QString CouplingText(const QCheckBox* kakakuDone, const QCheckBox* done) {
+  return kakakuDone->isChecked()
+             ? done->text() + QStringLiteral("もチェックされ、変更できません")
+             : QStringLiteral("チェックすると") + done->text() + QStringLiteral("もチェックされ、変更できなくなります");
+}
+
 QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width) {
   return Place(new QCheckBox(caption, parent), name, left, top, width, 17);
@@ -105,6 +129,7 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, i
 OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
     : QDialog(parent), settings_(settings), save_(std::move(save)) {
   SetUpForm(this, "frmOption", QStringLiteral("環境設定"), Border::Dialog, 237, 237);
+  coupling_ = new SpokenNote(this);
 
   auto* panel1 = Place(new QWidget(this), "Panel1", 0, 0, 237, 203);
   PageControl1 = Place(new QTabWidget(panel1), "PageControl1", 5, 5, 227, 193);
@@ -117,14 +142,14 @@ OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
   Label1 = PlaceLabel(new QLabel(QStringLiteral("万落ちまで"), grpHighLight), "Label1", 78, 28, 60, 12);
   GroupBox2 = Place(new QGroupBox(QStringLiteral("強調表示色"), grpHighLight), "GroupBox2", 16, 56,
                     105, 65);
-  HighlightColor = Place(new ColorSwatch(GroupBox2), "HighlightColor", 8, 16, 41, 41);
+  HighlightColor = Place(new ColorSwatch(GroupBox2->title(), GroupBox2), "HighlightColor", 8, 16, 41, 41);
   btnHighlightColorChange =
       Place(new QPushButton(QStringLiteral("変更"), GroupBox2), "btnHighlightColorChange", 56, 24,
             41, 25);
   // What a screen reader says for the fields without a caption of their own.
   Label1->setBuddy(edtLatitudePrice);
-  HighlightColor->setAccessibleName(GroupBox2->title());
   btnHighlightColorChange->setAccessibleName(QStringLiteral("強調表示色を変更"));
+  HighlightColor->setChanger(btnHighlightColorChange);
   // Stands over the group's top edge as its title.
   chkHighlight = CheckBox(tabHighLight, "chkHighlight", QStringLiteral("強調表示を有効にする"), 8,
                           8, 137);
@@ -183,6 +208,7 @@ OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
   chkFirstSP->setChecked(settings_.Skip.FirstSP);
   chkDone->setChecked(settings_.Skip.Done);
   chkKakakuDone->setChecked(settings_.Skip.KakakuDone);
+  chkKakakuDone->setAccessibleDescription(CouplingText(chkKakakuDone, chkDone));
   PageControl1->setCurrentWidget(tabHighLight);
 }
 
@@ -219,6 +245,12 @@ void OptionDialog::chkKakakuDoneClick() {
   } else {
     chkDone->setEnabled(true);
   }
+  chkKakakuDone->setAccessibleDescription(CouplingText(chkKakakuDone, chkDone));
+  // The reader hears only of the box that has the keyboard: it is told at
+  // once what became of chkDone.
+  if (isVisible())
+    coupling_->say(chkKakakuDone->isChecked() ? chkDone->text() + QStringLiteral("もチェックされました")
+                                              : chkDone->text() + QStringLiteral("を変更できるようになりました"));
 }
 
 void OptionDialog::OKBtnClick() {

@@ -19,6 +19,7 @@ class QTabWidget;
 namespace kr::ui {
 
 class ColorSwatch;
+class SpokenNote;
 
 class OptionDialog : public QDialog {
   Q_OBJECT
@@ -72,6 +73,8 @@ class OptionDialog : public QDialog {
   QCheckBox* chkAutoSave;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
+  // Tells a screen reader what checking chkKakakuDone did to chkDone.
+  SpokenNote* coupling_ = nullptr;
 };
 
 }  // namespace kr::ui
