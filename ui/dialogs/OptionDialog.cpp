@@ -170,6 +170,8 @@ OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
       CheckBox(grpSkip, "chkKakakuDone", QStringLiteral("価格入力済みの文字の項目"), 8, 101, 169);
   chkAutoSave = CheckBox(tabMacro, "chkAutoSave", QStringLiteral("項目入力ごとに自動保存"), 16, 144,
                          193);
+  // The style may draw a group's title and frame line lower than Windows.
+  for (QGroupBox* group : {GroupBox2, grpSkip}) KeepBelowTitle(group);
 
   auto* panel2 = Place(new QWidget(this), "Panel2", 0, 203, 237, 34);
   OKBtn = Place(new QPushButton(QStringLiteral("OK"), panel2), "OKBtn", 27, 2, 75, 25);
