@@ -351,8 +351,11 @@ TEST_F(MainWindowFilesTest, ALongRecentPathIsShortenedInItsMiddle) {
   QAction* far = entries[1];
   EXPECT_LT(far->text().size(), path.size());
   EXPECT_TRUE(far->text().contains(QChar(0x2026))) << far->text().toStdString();
-  EXPECT_TRUE(far->text().endsWith(QStringLiteral("/馬の名前の記録.kr"))) << far->text().toStdString();
+  // The path as the system writes it (on Windows with backslashes).
+  EXPECT_TRUE(far->text().endsWith(QDir::toNativeSeparators(QStringLiteral("/馬の名前の記録.kr"))))
+      << far->text().toStdString();
   EXPECT_TRUE(path.startsWith(far->text().section(QChar(0x2026), 0, 0))) << far->text().toStdString();
+  EXPECT_TRUE(path.endsWith(far->text().section(QChar(0x2026), 1))) << far->text().toStdString();
   EXPECT_EQ(far->toolTip(), path);
   EXPECT_EQ(far->statusTip(), path);
   // A short path stays whole.
