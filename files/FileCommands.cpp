@@ -103,7 +103,7 @@ FileCommands::FileCommands(ResultSheet& sheet, FileDialogs& dialogs, DocumentFil
     : sheet_(sheet), dialogs_(dialogs), files_(files), view_(view), style_(style) {}
 
 bool FileCommands::SaveChangesFirst() {
-  if (!sheet_.Modified()) return true;
+  if (!view_.Modified()) return true;
   switch (dialogs_.AskSaveChanges()) {
     case Answer::Cancel:
       return false;
@@ -142,26 +142,23 @@ void FileCommands::Open(Sender sender) {
     return;
   }
 
-  Fill(path, [&] { return FillSheet(sheet_, *std::move(document)); });
+  Fill(path, [&] { FillSheet(sheet_, *std::move(document)); });
   view_.DocumentMatchesFile();
 }
 
-void FileCommands::Fill(const std::string& path, const std::function<Bytes()>& fillCells) {
+void FileCommands::Fill(const std::string& path, const std::function<void()>& fill) {
   sheet_.SetFileName(path);
   view_.SetCaption(path.empty() ? std::string(kPlainCaption) : DocumentCaption(path, style_));
-  Bytes rest = fillCells();
-  view_.RecalculateAfterOpen();
-  sheet_.SetCommonPart(std::move(rest));
-  view_.DocumentReplaced();
+  fill();
 }
 
 bool FileCommands::Restore(const std::string& path, std::string_view bytes) {
   if (const auto fields = SplitDocumentText(bytes)) {
-    Fill(path, [&] { return FillSheet(sheet_, *fields); });
+    Fill(path, [&] { FillSheet(sheet_, *fields); });
   } else {
     auto document = ReadDocument(bytes);
     if (!document) return false;
-    Fill(path, [&] { return FillSheet(sheet_, *std::move(document)); });
+    Fill(path, [&] { FillSheet(sheet_, *std::move(document)); });
   }
   return true;
 }

@@ -77,26 +77,27 @@ class DocumentFiles {
   // with kCannotOpenMessage when the file cannot be opened or read.
   virtual Bytes ReadAll(const std::string& path, std::size_t limit) = 0;
   // Replaces the file's content with `bytes` so that a failure at any point
-  // leaves the previous file as it was. Throws kr::Error with
-  // kCannotCreateMessage or kWriteErrorMessage.
+  // leaves the previous file as it was, or, where the file can only be
+  // written in place, leaves the new bytes whole elsewhere first (the
+  // recovery copy). Throws kr::Error with kCannotCreateMessage or
+  // kWriteErrorMessage.
   virtual void WriteAll(const std::string& path, const Bytes& bytes) = 0;
 };
 
-// What the commands need of the main window.
+// What the commands need of the main window. A whole document going into
+// the sheet (an open, a restored copy) is the sheet's own notice
+// (ResultSheet::Replace): whoever follows the sheet refreshes from it, and
+// the document's history starts afresh there, leaving the document modified
+// until DocumentMatchesFile() says otherwise.
 class DocumentView {
  public:
   virtual ~DocumentView() = default;
   virtual void SetCaption(const std::string& caption) = 0;
-  // The two recalculations an open runs once the cells are filled: the
-  // average price with the highlighting (as by a change with a sender), then
-  // the average grazing count.
-  virtual void RecalculateAfterOpen() = 0;
   // Moves a path to the top of the recent files and rebuilds their menu.
   virtual void AddRecentFile(const std::string& path) = 0;
-  // A whole document went into the sheet (an open, a restored copy): its
-  // history starts afresh, and the sheet is modified until
-  // DocumentMatchesFile() says otherwise.
-  virtual void DocumentReplaced() = 0;
+  // Whether the document differs from its file (Modified): the
+  // unsaved-changes question is asked only then.
+  virtual bool Modified() const = 0;
   // The sheet now holds just what its file holds (after an open or a save):
   // it is not modified, and undoing back to this state makes it so again.
   virtual void DocumentMatchesFile() = 0;
@@ -143,10 +144,9 @@ class FileCommands {
   // Step 1 of Open and Close: false when the command must stop, because the
   // user cancelled the question or the Save As of its Yes.
   bool SaveChangesFirst();
-  // Takes `path` as FileName and caption, fills the cells with `fillCells`
-  // (which returns the common part), recalculates, sets the common part and
-  // tells the view that the document was replaced.
-  void Fill(const std::string& path, const std::function<Bytes()>& fillCells);
+  // Takes `path` as FileName and caption, then replaces the sheet with
+  // `fill`.
+  void Fill(const std::string& path, const std::function<void()>& fill);
 
   ResultSheet& sheet_;
   FileDialogs& dialogs_;

@@ -141,38 +141,22 @@ class BodyWriter {
   Bytes own_;
 };
 
-// Clears Loading when Fill ends, also by an exception from a listener.
-class LoadingScope {
- public:
-  explicit LoadingScope(ResultSheet& sheet) : sheet_(sheet) { sheet_.SetLoading(true); }
-  ~LoadingScope() { sheet_.SetLoading(false); }
-  LoadingScope(const LoadingScope&) = delete;
-  LoadingScope& operator=(const LoadingScope&) = delete;
-
- private:
-  ResultSheet& sheet_;
-};
-
-// Writes the fields into the cells and returns where the rest of the body
-// starts.
-std::size_t FillFields(ResultSheet& sheet, const RecognisedDocument& document) {
+// The fields of a document's rows, as the cells take them; returns where
+// the rest of the body starts.
+std::size_t TakeRowFields(const RecognisedDocument& document, ResultSheet::Items& items) {
   const bool fourColumns = document.layout == ResultLayout::FourColumn;
   std::string_view text = document.body;
   // Once no TAB is left every later field is empty, so a long rest without
   // TABs is searched once, not once for each of the remaining cells.
   bool tabsLeft = true;
-  LoadingScope loading(sheet);
   for (int row = 0; row < kRowCount; ++row) {
     for (ItemKind item : kAllItems) {
-      std::string_view field;
       // The older layout has no FirstSP column: the sheet shows the opened
       // document only, so what those cells held before goes.
-      if (tabsLeft && (fourColumns || item != ItemKind::FirstSP)) {
-        const std::size_t before = text.size();
-        field = TakeField(text);
-        tabsLeft = text.size() != before;
-      }
-      sheet.SetItem(row, item, Bytes(field));
+      if (!tabsLeft || (!fourColumns && item == ItemKind::FirstSP)) continue;
+      const std::size_t before = text.size();
+      items[static_cast<std::size_t>(row)][static_cast<std::size_t>(item)] = Bytes(TakeField(text));
+      tabsLeft = text.size() != before;
     }
   }
   return document.body.size() - text.size();
@@ -248,13 +232,16 @@ std::optional<RecognisedDocument> ReadDocument(std::string_view raw) {
   return ReadDocument(Bytes(raw));
 }
 
-Bytes FillSheet(ResultSheet& sheet, const RecognisedDocument& document) {
-  return document.body.substr(FillFields(sheet, document));
+void FillSheet(ResultSheet& sheet, const RecognisedDocument& document) {
+  ResultSheet::Items items;
+  const std::size_t rest = TakeRowFields(document, items);
+  sheet.Replace(std::move(items), document.body.substr(rest));
 }
 
-Bytes FillSheet(ResultSheet& sheet, RecognisedDocument&& document) {
-  document.body.erase(0, FillFields(sheet, document));
-  return std::move(document.body);
+void FillSheet(ResultSheet& sheet, RecognisedDocument&& document) {
+  ResultSheet::Items items;
+  document.body.erase(0, TakeRowFields(document, items));
+  sheet.Replace(std::move(items), std::move(document.body));
 }
 
 std::optional<DocumentFields> SplitDocumentText(std::string_view text) {
@@ -279,12 +266,12 @@ std::optional<DocumentFields> SplitDocumentText(std::string_view text) {
   return fields;
 }
 
-Bytes FillSheet(ResultSheet& sheet, const DocumentFields& fields) {
-  LoadingScope loading(sheet);
+void FillSheet(ResultSheet& sheet, const DocumentFields& fields) {
+  ResultSheet::Items items;
   std::size_t next = 0;
-  for (int row = 0; row < kRowCount; ++row)
-    for (ItemKind item : kAllItems) sheet.SetItem(row, item, Bytes(fields.items[next++]));
-  return Bytes(fields.commonPart);
+  for (auto& row : items)
+    for (Bytes& cell : row) cell = Bytes(fields.items[next++]);
+  sheet.Replace(std::move(items), Bytes(fields.commonPart));
 }
 
 }  // namespace kr

@@ -72,13 +72,16 @@ std::optional<RecognisedDocument> ReadDocument(Bytes&& raw);
 // The same for bytes that stay as they are.
 std::optional<RecognisedDocument> ReadDocument(std::string_view raw);
 
-// Fill: with Loading set, takes 3 (three-column) or 4 fields per row with
-// TakeField for the 71 rows; fields run on across rows, a cell that finds no
-// field is emptied, and a three-column document empties the FirstSP cells.
-// Returns the text left over, which becomes the common part.
-Bytes FillSheet(ResultSheet& sheet, const RecognisedDocument& document);
+// Fill: takes 3 (three-column) or 4 fields per row with TakeField for the
+// 71 rows; fields run on across rows, a cell that finds no field is emptied,
+// and a three-column document empties the FirstSP cells. The text left over
+// becomes the common part. The sheet is replaced in one step
+// (ResultSheet::Replace): whoever follows it hears of the whole document
+// once, and of no cell on its own, so nothing is recalculated while it is
+// read.
+void FillSheet(ResultSheet& sheet, const RecognisedDocument& document);
 // The same, reusing the memory of the body for the text left over.
-Bytes FillSheet(ResultSheet& sheet, RecognisedDocument&& document);
+void FillSheet(ResultSheet& sheet, RecognisedDocument&& document);
 
 // The fields of a document text as DocumentText writes them, for a sheet
 // whose cells hold no TAB and no LF (no typed or opened cell does).
@@ -93,8 +96,8 @@ struct DocumentFields {
 // turns every line break into a TAB, this keeps the bytes as they were.
 // nullopt for any other text.
 std::optional<DocumentFields> SplitDocumentText(std::string_view text);
-// Fill with exact fields: with Loading set, the cells take the fields; the
-// common part is returned.
-Bytes FillSheet(ResultSheet& sheet, const DocumentFields& fields);
+// Fill with exact fields: the cells take the fields and the common part its
+// own, in one replacement of the sheet as above.
+void FillSheet(ResultSheet& sheet, const DocumentFields& fields);
 
 }  // namespace kr

@@ -43,7 +43,8 @@ void CheckRoundTrip(const kr::ResultSheet& sheet) {
   const auto document = kr::ReadDocument(kr::DocumentText(sheet));
   Check(document && document->layout == ResultLayout::FourColumn, "saved sheet is recognised");
   kr::ResultSheet reread;
-  Check(kr::FillSheet(reread, *document) == sheet.CommonPart(), "common part round trip");
+  kr::FillSheet(reread, *document);
+  Check(reread.CommonPart() == sheet.CommonPart(), "common part round trip");
   for (int row = 0; row < kr::kRowCount; ++row)
     for (ItemKind item : kr::kAllItems)
       Check(reread.Item(row, item) == sheet.Item(row, item), "cell round trip");
@@ -75,10 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kr::ResultSheet sheet;
   for (int row = 0; row < kr::kRowCount; ++row)
     for (ItemKind item : kr::kAllItems) sheet.SetItem(row, item, "before");
-  bool writtenOutsideLoading = false;
-  sheet.SetChangeListener([&](int, ItemKind, const Bytes&) { writtenOutsideLoading |= !sheet.Loading(); });
-  const Bytes rest = kr::FillSheet(sheet, *document);
-  Check(!writtenOutsideLoading && !sheet.Loading(), "cells are written with Loading set");
+  // The fill is one replacement of the sheet: one notice, none per cell.
+  struct Notices : kr::ResultSheet::Listener {
+    int cells = 0;
+    int replaced = 0;
+    void ItemChanged(int, ItemKind, const Bytes&) override { ++cells; }
+    void CommonPartChanged(const Bytes&) override { ++cells; }
+    void SheetReplaced() override { ++replaced; }
+  } notices;
+  sheet.AddListener(&notices);
+  kr::FillSheet(sheet, *document);
+  sheet.RemoveListener(&notices);
+  Check(notices.cells == 0 && notices.replaced == 1, "the fill is one replacement of the sheet");
+  const Bytes rest = sheet.CommonPart();
 
   const kr::oracle::Filled filled = kr::oracle::Fill(*expected);
   const bool fourColumns = document->layout == ResultLayout::FourColumn;
@@ -93,12 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(rest == filled.commonPart, "the rest is the oracle's common part");
   kr::ResultSheet other;
-  Check(kr::FillSheet(other, *std::move(reused)) == rest, "Fill in place leaves the same rest");
+  kr::FillSheet(other, *std::move(reused));
+  Check(other.CommonPart() == rest, "Fill in place leaves the same rest");
   for (int row = 0; row < kr::kRowCount; ++row)
     for (ItemKind item : kr::kAllItems)
       Check(other.Item(row, item) == sheet.Item(row, item), "Fill in place gives the same cells");
 
-  sheet.SetCommonPart(rest);
   const Bytes saved = kr::DocumentText(sheet);
   Check(saved == kr::ResultText(sheet) + rest, "document text is result text and common part");
   CheckRoundTrip(sheet);

@@ -78,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (const auto fields = kr::SplitDocumentText(bytes)) {
     kr::ResultSheet sheet;
-    sheet.SetCommonPart(kr::FillSheet(sheet, *fields));
-    Check(!sheet.Loading(), "loading ends with the fill");
+    kr::FillSheet(sheet, *fields);
     Check(kr::DocumentText(sheet) == bytes, "the writer gives back the exact text");
   }
   return 0;

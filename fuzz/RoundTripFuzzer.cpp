@@ -168,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kr::ResultSheet reread;
   for (int row = 0; row < kr::kRowCount; ++row)
     for (ItemKind item : kr::kAllItems) reread.SetItem(row, item, "before");
-  const Bytes common = kr::FillSheet(reread, *std::move(document));
+  kr::FillSheet(reread, *std::move(document));
+  const Bytes& common = reread.CommonPart();
   for (int row = 0; row < kr::kRowCount; ++row)
     for (ItemKind item : kr::kAllItems)
       Check(reread.Item(row, item) == sheet.Item(row, item), "every cell reads back");

@@ -19,13 +19,14 @@ case "${1:-app}" in
   # qt6-base-private-dev: a widget test brings its own platform input method.
   test)    wanted=("${common[@]}" "${packaging[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev clang
                    qt6-base-private-dev
-                   "$clang_runtime" g++-mingw-w64-x86-64-posix wine64 desktop-file-utils appstream
+                   "$clang_runtime" g++-mingw-w64-x86-64-posix wine64 fonts-wine desktop-file-utils appstream
                    shared-mime-info libxml2-utils xvfb xauth xdotool x11-utils xclip wixl lintian xdg-utils
                    dbus-daemon at-spi2-core python3-pyatspi orca valgrind
                    openbox imagemagick libglib2.0-bin ibus ibus-anthy python3-gi gir1.2-ibus-1.0) ;;
-  # scripts/windows-screenshots.sh: Wine on a virtual display, a Japanese locale's
-  # source, ImageMagick's import and a window manager.
-  screenshots) wanted=("${common[@]}" g++-mingw-w64-x86-64-posix wine64 xvfb xauth xdotool
+  # scripts/windows-screenshots.sh: Wine on a virtual display (Marlett for the
+  # caption buttons' glyphs), a Japanese locale's source, ImageMagick's import
+  # and a window manager.
+  screenshots) wanted=("${common[@]}" g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb xauth xdotool
                        locales imagemagick openbox) ;;
   # scripts/windows-qt.sh: the cross compiler, the host Qt's tools and the
   # source unpacker.

@@ -11,8 +11,10 @@ scripts/deps.sh test
 
 qt=$(scripts/windows-qt.sh | tail -n 1)
 build=${KANAROLL_WINDOWS_BUILD:-build-win}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKANAROLL_WINDOWS_QT="$qt" -DKANAROLL_GUI=ON >/dev/null
+# Configured afresh: what is packed comes from these options alone, whatever
+# the folder was configured with before (another toolchain file among them).
+cmake --fresh -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-kanaroll.cmake -DKANAROLL_WINDOWS_QT="$qt" -DKANAROLL_GUI=ON >/dev/null
 cmake --build "$build" --target kanaroll kanaroll_help
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=kanaroll-$version-windows-x86_64

@@ -111,7 +111,12 @@ count_ctest() {
 
 build() {
   local dir=$1; shift
-  if ! { cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"; }; then
+  # A folder configured with a toolchain file that is no longer there (one
+  # renamed since) is configured afresh: CMake would look for the old one.
+  local fresh=() toolchain
+  toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$dir/CMakeCache.txt" 2>/dev/null)
+  [ -n "$toolchain" ] && [ ! -f "$toolchain" ] && fresh=(--fresh)
+  if ! { cmake "${fresh[@]}" -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"; }; then
     fail "build in $dir failed"
     return 1
   fi
@@ -235,7 +240,7 @@ else
   stage_time "Qt for Windows" "$start"
   if [ "$qt_status" -eq 0 ] && [ -d "$windows_qt" ]; then
     start=$(date +%s)
-    if build build-win -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+    if build build-win -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-kanaroll.cmake \
         -DKANAROLL_WINDOWS_QT="$windows_qt" -DKANAROLL_GUI=ON -DKANAROLL_BENCH=ON; then
       stage_time "Windows build" "$start"
       start_fuzz_runs

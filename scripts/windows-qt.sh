@@ -11,7 +11,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 qt_version=6.4.2
-toolchain=$here/cmake/mingw-w64-toolchain.cmake
+toolchain=$here/cmake/mingw-w64-compilers.cmake
 patch_dir=$here/patches/qt6-base
 
 # Everything that decides what the build holds. Its hash names the cache

@@ -3,27 +3,30 @@
 // the text form of PreferenceFile.h.
 //
 // It behaves like the registry: every change (a key created, a value
-// written) is on disk when the call returns. A change locks the file (with
-// flock on "preferences.reg.lock" beside it), reads it again when it has
-// changed since this object last saw it, applies only itself, writes a
-// temporary file in the same folder, flushes it and renames it over the old
-// one, so two running copies never lose each other's values and a crash never
-// leaves half a file. The file is created with mode 0600. Reads take no lock:
-// a rename is atomic. An unchanged file (same inode, size, modification and
-// change times) is parsed only once, however many operations read it.
-//
-// Between BeginReading and EndReading (the load at start-up) the file is
-// looked at once, and the keys created meanwhile are written in one change
-// at the end; until then they read as existing and empty.
+// written) is on disk when the call returns. A change locks the file (the
+// file lock of platform/FileLock.h on "preferences.reg.lock" beside it), reads
+// it again when it has changed since this object last saw it, applies only
+// itself and writes the file with the one atomic writer
+// (platform/AtomicFile.h), so two running copies never lose each other's
+// values and a crash never leaves half a file. The file is created with mode
+// 0600. Reads take no lock: a rename is atomic. An unchanged file (same
+// device, number, size, modification and change times) is parsed only once,
+// however many operations read it: a start reads it some twenty times, and a
+// large file would otherwise be parsed as often. Exclusive runs several
+// changes (the merge of the recent files) under one lock and writes once.
 //
 // At the first use the file is looked at once:
 // - a file that cannot be read (no permission, a folder, a named pipe or
-//   another non-regular file, a symbolic link loop) is left alone: the store
-//   carries on empty, keeps no changes, and a notice says which file and why;
-// - a folder that cannot be written (or created) keeps the file's values
-//   readable but no changes, and a notice says so;
+//   another non-regular file, a symbolic link that leads in a circle or
+//   nowhere) is left alone: the store carries on empty, keeps no changes, and
+//   a notice says which file and why;
+// - a folder that cannot be written (or created), or a lock file that cannot
+//   be used, keeps the file's values readable but no changes, and a notice
+//   says so;
 // - otherwise temporary files that a killed writer left behind are removed,
 //   unless another copy of the tool is writing at that moment.
+// A symbolic link that works is written through: the file it leads to is
+// replaced, and the link stays.
 //
 // A file that cannot be parsed, or is larger than 1 MiB, is never
 // overwritten: it is renamed to
@@ -31,15 +34,13 @@
 // left for TakeNotice(), and the store carries on empty.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "platform/FileLock.h"
+#include "platform/RegularFile.h"
 #include "settings/PreferenceStore.h"
 #include "settings/PreferenceTree.h"
 
@@ -52,8 +53,8 @@ class FilePreferences : public PreferenceBackend {
   std::unique_ptr<PreferenceKey> OpenKey(std::string_view path, bool create) override;
   std::string TakeNotice() override;
   bool KeepsNoChanges() const override { return refused_ || readOnly_; }
-  void BeginReading() override;
-  void EndReading() override;
+  bool Exclusive(const std::function<void()>& change) override;
+  std::string FailureCause() const override { return failureCause_; }
 
   const std::string& Path() const { return path_; }
 
@@ -72,42 +73,39 @@ class FilePreferences : public PreferenceBackend {
   std::size_t WriteCount() const { return writes_; }
 
  private:
-  // What tells one version of the file from another.
-  struct Stamp {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    timespec modified;
-    timespec changed;
-  };
   enum class ReadResult { Parsed, Missing, Unreadable, Damaged };
   void FirstUse();
-  ReadResult Read(const std::string& file, std::size_t& badLine);
-  bool ReadLocked(const std::string& file);
-  bool MoveAside(const std::string& file, std::size_t badLine);
-  bool WriteLocked(const std::string& file);
+  ReadResult Read(std::size_t& badLine);
+  bool ReadLocked();
+  bool MoveAside(std::size_t badLine);
+  bool WriteLocked();
+  // Makes the folder, takes the lock and reads the file again when it
+  // changed: what every change starts with. Nullopt (with the cause) when
+  // one of them fails.
+  std::optional<FileLock> LockAndRead();
   void AddNotice(const std::string& text);
+  // The file the path finally names (a symlinked file's target), for
+  // messages and its folder.
   std::string Target() const;
 
   std::string path_;
   std::string notice_;
+  std::string failureCause_;
   bool damageReported_ = false;
   bool checked_ = false;   // FirstUse has run
   bool refused_ = false;   // the file cannot be read: it is left alone
-  bool readOnly_ = false;  // its folder cannot be written
+  bool readOnly_ = false;  // its folder (or its lock) cannot be written
   // The file as last read or written, and which version of it that was
   // (none: read it again).
   PreferenceTree tree_;
-  std::optional<Stamp> stamp_;
+  std::optional<FileStamp> stamp_;
   std::size_t looks_ = 0;
   std::size_t parses_ = 0;
   std::size_t writes_ = 0;
-  // Within BeginReading/EndReading: whether the file has been looked at, and
-  // the keys created since (as paths, and as a tree that answers HasKey).
-  int reading_ = 0;
-  bool looked_ = false;
-  std::vector<std::string> pendingKeys_;
-  PreferenceTree pendingTree_;
+  // Within Exclusive: the lock is held and the tree is current; changes
+  // wait for its end.
+  bool exclusive_ = false;
+  bool exclusiveChanged_ = false;
 };
 
 // $XDG_CONFIG_HOME/kanaroll/preferences.reg, or ~/.config/kanaroll/... when

@@ -56,8 +56,17 @@ std::optional<StoredValue> PreferenceStore::Read(std::string_view name) {
 }
 
 void PreferenceStore::Write(std::string_view name, const StoredValue& value) {
-  if (!current_ || !IsStorableName(name) || !current_->Write(name, value))
-    throw Error(FormatMessage(kWriteFailed, name));
+  if (!current_ || !IsStorableName(name) || !current_->Write(name, value)) Failed(name);
+}
+
+void PreferenceStore::Failed(std::string_view name) const {
+  std::string message = FormatMessage(kWriteFailed, name);
+  if (const std::string cause = backend_.FailureCause(); !cause.empty()) message += "(" + cause + ")";
+  throw Error(message);
+}
+
+void PreferenceStore::Exclusive(std::string_view name, const std::function<void()>& change) {
+  if (!backend_.Exclusive(change)) Failed(name);
 }
 
 bool PreferenceStore::HasValue(std::string_view name) { return Read(name).has_value(); }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,24 +70,18 @@ class PreferenceBackend {
   // cannot be read or its folder not written) and has said so in a notice:
   // there is then no point in storing anything at the end.
   virtual bool KeepsNoChanges() const { return false; }
-  // Brackets a series of reads that may all take the store as it was at
-  // their start (the load at start-up; see PreferenceReading). The backend
-  // may then look at its storage once, and write the keys created meanwhile
-  // together at the end. Value writes are never put off.
-  virtual void BeginReading() {}
-  virtual void EndReading() {}
-};
-
-// BeginReading for as long as it lives.
-class PreferenceReading {
- public:
-  explicit PreferenceReading(PreferenceBackend& backend) : backend_(backend) { backend_.BeginReading(); }
-  ~PreferenceReading() { backend_.EndReading(); }
-  PreferenceReading(const PreferenceReading&) = delete;
-  PreferenceReading& operator=(const PreferenceReading&) = delete;
-
- private:
-  PreferenceBackend& backend_;
+  // Runs `change` (loads and stores through stores over this backend) as one
+  // step that no other running copy of the program can come between: on what
+  // the store holds at its start, written when it ends. False when its writes
+  // could not be made durable (FailureCause says why); an error escaping
+  // `change` leaves the store as it was.
+  virtual bool Exclusive(const std::function<void()>& change) {
+    change();
+    return true;
+  }
+  // Why the last write failed, in a few Japanese words for the message
+  // ("" when the backend cannot tell).
+  virtual std::string FailureCause() const { return {}; }
 };
 
 class PreferenceStore {
@@ -116,15 +111,22 @@ class PreferenceStore {
   std::string LoadText(std::string_view name);
 
   // Write a kRegDword (flags as 1 or 0) or a kRegSz of the text's bytes
-  // alone, replacing any old value. Throw "'%s' の設定に失敗しました".
+  // alone, replacing any old value. Throw "'%s' の設定に失敗しました", with
+  // the backend's cause in brackets after it when it can tell one.
   void StoreNumber(std::string_view name, std::int32_t value);
   void StoreFlag(std::string_view name, bool value);
   void StoreText(std::string_view name, std::string_view text);
+
+  // PreferenceBackend::Exclusive; throws "'%s' の設定に失敗しました" for
+  // `name` (with the backend's cause) when the change could not be made
+  // durable.
+  void Exclusive(std::string_view name, const std::function<void()>& change);
 
  private:
   std::optional<std::string> ResolvePath(std::string_view path) const;
   std::optional<StoredValue> Read(std::string_view name);
   void Write(std::string_view name, const StoredValue& value);
+  [[noreturn]] void Failed(std::string_view name) const;
 
   PreferenceBackend& backend_;
   std::unique_ptr<PreferenceKey> current_;

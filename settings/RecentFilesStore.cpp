@@ -1,6 +1,7 @@
 #include "settings/RecentFilesStore.h"
 
 #include <string>
+#include <vector>
 
 namespace kr {
 namespace {
@@ -24,6 +25,17 @@ void StoreRecentFiles(PreferenceStore& store, const RecentFiles& recent) {
   store.SelectKey(kRecentKey, true);
   for (std::size_t i = 0; i < recent.Entries().size(); ++i)
     store.StoreText(ValueName(i), recent.Entries()[i]);
+}
+
+void MergeRecentFiles(PreferenceStore& store, RecentFiles& recent, const std::vector<std::string>& paths) {
+  RecentFiles merged = recent;
+  store.Exclusive(ValueName(0), [&] {
+    LoadRecentFiles(store, merged);
+    const std::vector<std::string> stored = merged.Entries();
+    for (const std::string& path : paths) merged.Add(path);
+    if (merged.Entries() != stored) StoreRecentFiles(store, merged);
+  });
+  recent = std::move(merged);
 }
 
 }  // namespace kr

@@ -17,4 +17,12 @@ void LoadRecentFiles(PreferenceStore& store, RecentFiles& recent);
 // are in the store.
 void StoreRecentFiles(PreferenceStore& store, const RecentFiles& recent);
 
+// Merges changes of the list into the stored one, as one step that no other
+// running copy of Kanaroll comes between (PreferenceStore::Exclusive): reads
+// the stored list, moves each of `paths` to its front in turn, writes it when
+// it changed, and makes `recent` that list. Two windows so keep each other's
+// entries, and none twice. Throws the store's failure for "Recent0", leaving
+// `recent` as it was.
+void MergeRecentFiles(PreferenceStore& store, RecentFiles& recent, const std::vector<std::string>& paths);
+
 }  // namespace kr

@@ -134,6 +134,23 @@ std::unique_ptr<PreferenceKey> RegistryPreferences::OpenKey(std::string_view pat
   return std::make_unique<RegistryKey>(key);
 }
 
+bool RegistryPreferences::Exclusive(const std::function<void()>& change) {
+  HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"Local\\Kanaroll.Preferences");
+  // A holder that ended without letting go gives it up (WAIT_ABANDONED); one
+  // that hangs is not waited for beyond a while.
+  const bool held = mutex && ::WaitForSingleObject(mutex, 10000) != WAIT_TIMEOUT;
+  try {
+    change();
+  } catch (...) {
+    if (held) ::ReleaseMutex(mutex);
+    if (mutex) ::CloseHandle(mutex);
+    throw;
+  }
+  if (held) ::ReleaseMutex(mutex);
+  if (mutex) ::CloseHandle(mutex);
+  return true;
+}
+
 bool RegistryPreferences::DeleteTree(const std::string& base) {
   const auto wide = Widen(base);
   return wide && !wide->empty() && ::RegDeleteTreeW(HKEY_CURRENT_USER, wide->c_str()) == ERROR_SUCCESS;

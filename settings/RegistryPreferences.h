@@ -23,6 +23,9 @@ class RegistryPreferences : public PreferenceBackend {
   explicit RegistryPreferences(std::string base = {});
 
   std::unique_ptr<PreferenceKey> OpenKey(std::string_view path, bool create) override;
+  // Under a mutex of the user's session that every running Kanaroll takes
+  // for it; each value write is itself on the registry at once.
+  bool Exclusive(const std::function<void()>& change) override;
 
   // Removes HKEY_CURRENT_USER\`base` with everything below it.
   static bool DeleteTree(const std::string& base);

@@ -91,17 +91,63 @@ bool NumOnlyKeyPress(char32_t ch) {
   return (ch >= U'0' && ch <= U'9') || ch == U'\b' || ch == U'+' || ch == U'-' || ch == U'/';
 }
 
-std::optional<PriceRecalc> RecalculatePrice(const ResultSheet& sheet, const Settings& settings) {
-  if (sheet.Loading()) return std::nullopt;
-  PriceRecalc result;
-  result.averageText = AveragePriceText(sheet);
-  if (settings.ExecuteHighlight) result.highlight = HighlightedRows(sheet, settings.LatitudePrice);
-  return result;
+SheetStatistics::SheetStatistics(const ResultSheet& sheet, const Settings& settings,
+                                 std::function<std::string()> decimalSeparator)
+    : sheet_(sheet), settings_(settings), decimalSeparator_(std::move(decimalSeparator)) {
+  sheet_.AddListener(this);
 }
 
-std::optional<std::string> RecalculateSt(const ResultSheet& sheet, std::string_view decimalSeparator) {
-  if (sheet.Loading()) return std::nullopt;
-  return AverageStText(sheet, decimalSeparator);
+SheetStatistics::~SheetStatistics() { sheet_.RemoveListener(this); }
+
+void SheetStatistics::ItemChanged(int, ItemKind item, const Bytes&) {
+  switch (item) {
+    case ItemKind::Price:
+      Edit1Change();
+      break;
+    case ItemKind::ST:
+      Edit72Change();
+      break;
+    case ItemKind::Debut:
+    case ItemKind::FirstSP:
+      break;  // no statistics
+  }
+}
+
+void SheetStatistics::SheetReplaced() {
+  RecalculatePrice();
+  RecalculateSt();
+  Tell();
+}
+
+void SheetStatistics::Edit1Change() {
+  RecalculatePrice();
+  Tell();
+}
+
+void SheetStatistics::Edit72Change() {
+  RecalculateSt();
+  Tell();
+}
+
+void SheetStatistics::SettingsChanged() {
+  RecalculatePrice();
+  // The price run leaves the colours alone while highlighting is off: the
+  // ones it painted before go here.
+  if (!settings_.ExecuteHighlight) figures_.highlighted = {};
+  Tell();
+}
+
+void SheetStatistics::RecalculatePrice() {
+  figures_.averagePrice = AveragePriceText(sheet_);
+  if (settings_.ExecuteHighlight) figures_.highlighted = HighlightedRows(sheet_, settings_.LatitudePrice);
+}
+
+void SheetStatistics::RecalculateSt() {
+  figures_.averageSt = AverageStText(sheet_, decimalSeparator_ ? decimalSeparator_() : std::string("."));
+}
+
+void SheetStatistics::Tell() const {
+  if (notice_) notice_(figures_);
 }
 
 }  // namespace kr

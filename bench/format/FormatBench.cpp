@@ -142,8 +142,8 @@ void OpenDocument(Bytes raw) {
   kr::ResultSheet sheet;
   auto document = kr::ReadDocument(std::move(raw));
   if (!document) throw std::runtime_error("benchmark document not recognised");
-  Bytes common = kr::FillSheet(sheet, *std::move(document));
-  benchmark::DoNotOptimize(common.data());
+  kr::FillSheet(sheet, *std::move(document));
+  benchmark::DoNotOptimize(sheet.CommonPart().data());
   benchmark::DoNotOptimize(sheet);
 }
 
@@ -152,8 +152,8 @@ void OpenDocument(std::string_view raw) {
   kr::ResultSheet sheet;
   auto document = kr::ReadDocument(raw);
   if (!document) throw std::runtime_error("benchmark document not recognised");
-  Bytes common = kr::FillSheet(sheet, *std::move(document));
-  benchmark::DoNotOptimize(common.data());
+  kr::FillSheet(sheet, *std::move(document));
+  benchmark::DoNotOptimize(sheet.CommonPart().data());
   benchmark::DoNotOptimize(sheet);
 }
 

@@ -4,7 +4,13 @@
 // being read, and one at the size limit of 1 MiB, which is read. They are
 // measured against a first start without a file and a start with the file a
 // first start leaves. Also the parse alone of a key nested 8,000, 16,000 and
-// 32,000 levels deep. Prints the ratios at the end.
+// 32,000 levels deep, and of the 1 MiB hostile file. Prints the ratios at the
+// end.
+//
+// Each start counts how often it looked at the file (looks), parsed it
+// (parses) and wrote it (writes): a start looks some twenty times, and the
+// store's stamp cache parses an unchanged file once. Without the cache the 1
+// MiB start would cost a parse per look (parse/hostile1MiB times looks).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -97,7 +103,19 @@ Folders& TheFolders() {
 
 // What the main window does at start with the preference store; the notice
 // it would show.
-std::string StartUp(const std::string& file, std::size_t& parses) {
+struct Counts {
+  std::size_t looks = 0;
+  std::size_t parses = 0;
+  std::size_t writes = 0;
+};
+
+void Report(benchmark::State& state, const Counts& counts) {
+  state.counters["looks"] = static_cast<double>(counts.looks);
+  state.counters["parses"] = static_cast<double>(counts.parses);
+  state.counters["writes"] = static_cast<double>(counts.writes);
+}
+
+std::string StartUp(const std::string& file, Counts& counts) {
   kr::FilePreferences backend(file);
   try {
     kr::PreferenceStore store(backend);
@@ -109,7 +127,7 @@ std::string StartUp(const std::string& file, std::size_t& parses) {
   } catch (const kr::Error& error) {
     throw std::runtime_error(std::string("start failed: ") + error.what());
   }
-  parses = backend.ParseCount();
+  counts = {backend.LookCount(), backend.ParseCount(), backend.WriteCount()};
   return backend.TakeNotice();
 }
 
@@ -119,7 +137,7 @@ void Start(benchmark::State& state, const std::string& name, const std::string& 
            bool refused) {
   const std::string file = TheFolders().File(name);
   const fs::path folder = fs::path(file).parent_path();
-  std::size_t parses = 0;
+  Counts counts;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(folder);
@@ -128,21 +146,21 @@ void Start(benchmark::State& state, const std::string& name, const std::string& 
       fs::create_hard_link(source, file);
     }
     state.ResumeTiming();
-    if (StartUp(file, parses).empty() == refused)
+    if (StartUp(file, counts).empty() == refused)
       throw std::runtime_error(refused ? "not refused: " + name : "refused: " + name);
   }
-  state.counters["parses"] = static_cast<double>(parses);
+  Report(state, counts);
 }
 
 // A start with `bytes` in the file, which the start leaves as it is.
 void StartWith(benchmark::State& state, const std::string& name, const std::string& bytes) {
   const std::string file = TheFolders().File(name);
   WriteWholeFile(file, bytes);
-  std::size_t parses = 0;
+  Counts counts;
   for (auto _ : state) {
-    if (!StartUp(file, parses).empty()) throw std::runtime_error("refused: " + name);
+    if (!StartUp(file, counts).empty()) throw std::runtime_error("refused: " + name);
   }
-  state.counters["parses"] = static_cast<double>(parses);
+  Report(state, counts);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
@@ -153,11 +171,10 @@ std::string HostileSource(std::size_t size) {
   return path;
 }
 
-void ParseDeep(benchmark::State& state, int levels) {
-  const std::string text = DeepKeyFile(levels);
+void Parse(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     auto parsed = kr::ParsePreferenceFile(text);
-    if (!parsed.ok) throw std::runtime_error("deep key file does not parse");
+    if (!parsed.ok) throw std::runtime_error("the file does not parse");
     benchmark::DoNotOptimize(parsed);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -168,8 +185,9 @@ void ParseDeep(benchmark::State& state, int levels) {
 int main(int argc, char** argv) {
   for (const int levels : {8000, 16000, 32000}) {
     const std::string name = "parse_deep/" + std::to_string(levels);
-    benchmark::RegisterBenchmark(name.c_str(), ParseDeep, levels)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.c_str(), Parse, DeepKeyFile(levels))->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("parse/hostile1MiB", Parse, HostileFile(kMiB))->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("start/first", [](benchmark::State& state) {
     Start(state, "first", "", false);
   })->Unit(benchmark::kMillisecond);
@@ -202,6 +220,8 @@ int main(int argc, char** argv) {
                       "start/default", 2);
   reporter.PrintRatio("start: hostile 1 MiB file (read) / default file", "start/hostile1MiB",
                       "start/default", 2);
+  reporter.PrintRatio("start: hostile 1 MiB file / its parse alone (cache: 1)", "start/hostile1MiB",
+                      "parse/hostile1MiB", 2);
   reporter.PrintRatio("parse: 32,000 levels / 8,000 levels (linear: 4)", "parse_deep/32000",
                       "parse_deep/8000", 4.5);
   benchmark::Shutdown();

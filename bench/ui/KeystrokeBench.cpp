@@ -38,9 +38,10 @@
 #include "bench/Callgrind.h"
 #include "bench/Spread.h"
 #include "settings/MemoryPreferences.h"
+#include "ui/sheet/SheetHistory.h"
 #include "ui/sheet/SheetView.h"
 #include "ui/window/MainWindow.h"
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryWriter.h"
 
 namespace {
 
@@ -82,7 +83,9 @@ Figures Measure(const char* name, int otherRows, const char* price, int keystrok
   settings.ExecuteHighlight = true;
   settings.Color = kr::RgbColor(255, 255, 0);
   window.applySettings(settings);
-  for (int row = 0; row <= otherRows; ++row) window.sheet().SetItem(row, kr::ItemKind::Price, price);
+  // Entered as guided answers: the document has unsaved changes throughout.
+  for (int row = 0; row <= otherRows; ++row)
+    window.history().edit(row, kr::ItemKind::Price, price, kr::ui::EditKind::Other);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return {};
 
@@ -115,7 +118,7 @@ Figures Measure(const char* name, int otherRows, const char* price, int keystrok
               Percentile(handled, 0.5), Percentile(handled, 0.9));
   std::printf("  including the repaint:                 median %.3f ms, p90 %.3f ms\n",
               Percentile(painted, 0.5), Percentile(painted, 0.9));
-  std::printf("  recovery copies written meanwhile: %d\n", window.recoveryKeeper()->copiesWritten());
+  std::printf("  recovery copies written meanwhile: %d\n", window.recoveryWriter()->copiesWritten());
   return {Percentile(handled, 0.5), Percentile(painted, 0.5), Percentile(painted, 0.9)};
 }
 

@@ -80,29 +80,35 @@ class FakeFiles : public DocumentFiles {
   Log& log_;
 };
 
-// Keeps the sheet's Modified as the window's history does: a replaced
-// document is modified until it matches its file.
-class FakeView : public DocumentView {
+// Keeps Modified as the window's document does: a replaced sheet (its
+// notice, logged as "replaced") is modified until it matches its file.
+class FakeView : public DocumentView, private ResultSheet::Listener {
  public:
-  FakeView(Log& log, ResultSheet& sheet) : log_(log), sheet_(sheet) {}
+  FakeView(Log& log, ResultSheet& sheet) : log_(log), sheet_(sheet) { sheet_.AddListener(this); }
+  ~FakeView() { sheet_.RemoveListener(this); }
   std::string caption{kPlainCaption};
   std::vector<std::string> recent;
+  bool modified = false;
 
   void SetCaption(const std::string& text) override {
     log_.push_back("caption:" + text);
     caption = text;
   }
-  void RecalculateAfterOpen() override {
-    log_.push_back(sheet_.Loading() ? "recalc-while-loading" : "recalc");
-  }
   void AddRecentFile(const std::string& path) override {
     log_.push_back("recent:" + path);
     recent.insert(recent.begin(), path);
   }
-  void DocumentReplaced() override { sheet_.SetModified(true); }
-  void DocumentMatchesFile() override { sheet_.SetModified(false); }
+  bool Modified() const override { return modified; }
+  void DocumentMatchesFile() override { modified = false; }
 
  private:
+  void ItemChanged(int, ItemKind, const Bytes&) override {}
+  void CommonPartChanged(const Bytes&) override {}
+  void SheetReplaced() override {
+    log_.push_back("replaced");
+    modified = true;
+  }
+
   Log& log_;
   ResultSheet& sheet_;
 };
@@ -133,7 +139,7 @@ class FileCommandsTest : public ::testing::Test {
   void EditedDocument(const std::string& path) {
     sheet.SetFileName(path);
     sheet.SetItem(5, ItemKind::Price, "77");
-    sheet.SetModified(true);
+    view.modified = true;
   }
   void ExpectNoPendingAnswers() {
     EXPECT_TRUE(dialogs.answers.empty());
@@ -149,13 +155,12 @@ TEST_F(FileCommandsTest, OpenWithoutChangesAsksNothingAndLoadsTheDocument) {
   commands.Open(Sender::Control);
 
   EXPECT_EQ(log, (Log{"open-dialog:", "read:/docs/good.kr", "recent:/docs/good.kr",
-                      "caption:Kanaroll  good.kr", "recalc"}));
+                      "caption:Kanaroll  good.kr", "replaced"}));
   EXPECT_EQ(sheet.Item(0, ItemKind::Price), "120");
   EXPECT_EQ(sheet.Item(5, ItemKind::Price), "");
   EXPECT_EQ(sheet.CommonPart(), "pedigree\t480\tnotes");
   EXPECT_EQ(sheet.FileName(), "/docs/good.kr");
-  EXPECT_FALSE(sheet.Modified());
-  EXPECT_FALSE(sheet.Loading());
+  EXPECT_FALSE(view.modified);
   EXPECT_EQ(commands.OpenFileName(), "/docs/good.kr");
   // The format's limit, plus one byte so that the reader can refuse more.
   EXPECT_EQ(files.lastLimit, kMaxDocumentBytes + 1);
@@ -198,7 +203,7 @@ TEST_P(OpenQuestionTest, FollowsTheAnswer) {
     EditedDocument("/docs/other.kr");
   } else {
     sheet.SetItem(5, ItemKind::Price, "77");
-    sheet.SetModified(true);
+    view.modified = true;
   }
   dialogs.answers = {c.answer};
   if (c.answer == Answer::Yes && !c.hasFileName) dialogs.saveChoices = {c.saveChoice};
@@ -210,14 +215,14 @@ TEST_P(OpenQuestionTest, FollowsTheAnswer) {
   commands.Open(Sender::Control);
 
   EXPECT_EQ(log, c.expectedLog);
-  EXPECT_EQ(sheet.Modified(), c.expectedModified);
+  EXPECT_EQ(view.modified, c.expectedModified);
   EXPECT_EQ(sheet.FileName(), c.expectedFileName);
   // Unsaved work is still in the sheet.
   if (c.expectedModified) EXPECT_EQ(sheet.Item(5, ItemKind::Price), "77");
 }
 
 const Log kOpenGood{"read:/docs/good.kr", "recent:/docs/good.kr", "caption:Kanaroll  good.kr",
-                    "recalc"};
+                    "replaced"};
 
 Log Concat(Log a, const Log& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -264,7 +269,7 @@ TEST_F(FileCommandsTest, OpenEndsWhenTheSaveOfTheYesAnswerFails) {
     EXPECT_STREQ(e.what(), "ﾌｧｲﾙ /docs/locked.kr を作成できません");
   }
   EXPECT_EQ(log, (Log{"ask", "write:/docs/locked.kr"}));
-  EXPECT_TRUE(sheet.Modified());
+  EXPECT_TRUE(view.modified);
   EXPECT_EQ(sheet.Item(5, ItemKind::Price), "77");
 }
 
@@ -280,7 +285,7 @@ TEST_F(FileCommandsTest, UnreadableFileChangesNothing) {
   }
   EXPECT_EQ(log, (Log{"ask", "open-dialog:", "read:/docs/missing.kr"}));
   EXPECT_TRUE(view.recent.empty());
-  EXPECT_TRUE(sheet.Modified());
+  EXPECT_TRUE(view.modified);
   EXPECT_EQ(sheet.FileName(), "/docs/other.kr");
   EXPECT_EQ(view.caption, "Kanaroll");
   EXPECT_EQ(sheet.Item(5, ItemKind::Price), "77");
@@ -295,7 +300,7 @@ TEST_F(FileCommandsTest, NotAResultFileHeadsTheRecentListAndChangesNothingElse) 
 
   EXPECT_EQ(log, (Log{"ask", "open-dialog:", "read:/docs/plain.txt", "recent:/docs/plain.txt",
                       "notice"}));
-  EXPECT_TRUE(sheet.Modified());
+  EXPECT_TRUE(view.modified);
   EXPECT_EQ(sheet.FileName(), "/docs/other.kr");
   EXPECT_EQ(view.caption, "Kanaroll");
   EXPECT_EQ(sheet.Item(5, ItemKind::Price), "77");
@@ -336,15 +341,15 @@ TEST_F(FileCommandsTest, SaveWritesTheDocumentAndClearsModified) {
   commands.Save();
   EXPECT_EQ(log, (Log{"write:/docs/other.kr", "recent:/docs/other.kr"}));
   EXPECT_EQ(files.files["/docs/other.kr"], DocumentText(sheet));
-  EXPECT_FALSE(sheet.Modified());
+  EXPECT_FALSE(view.modified);
 }
 
 TEST_F(FileCommandsTest, SaveOfANewSheetRunsSaveAsWithAnEmptyName) {
-  sheet.SetModified(true);
+  view.modified = true;
   dialogs.saveChoices = {std::nullopt};
   commands.Save();
   EXPECT_EQ(log, (Log{"save-dialog:"}));
-  EXPECT_TRUE(sheet.Modified());
+  EXPECT_TRUE(view.modified);
   EXPECT_EQ(sheet.FileName(), "");
   EXPECT_EQ(view.caption, "Kanaroll");
 }
@@ -357,7 +362,7 @@ TEST_F(FileCommandsTest, SaveAsPresetsTheCurrentNameAndReplacesAnExistingFile) {
                       "write:/docs/good.kr", "recent:/docs/good.kr"}));
   EXPECT_EQ(files.files["/docs/good.kr"], DocumentText(sheet));
   EXPECT_EQ(sheet.FileName(), "/docs/good.kr");
-  EXPECT_FALSE(sheet.Modified());
+  EXPECT_FALSE(view.modified);
 }
 
 TEST_F(FileCommandsTest, FailedWritesKeepModifiedAndTheNewNameAfterSaveAs) {
@@ -379,7 +384,7 @@ TEST_F(FileCommandsTest, FailedWritesKeepModifiedAndTheNewNameAfterSaveAs) {
     } catch (const Error& e) {
       EXPECT_EQ(e.what(), c.message);
     }
-    EXPECT_TRUE(sheet.Modified());
+    EXPECT_TRUE(view.modified);
     EXPECT_EQ(sheet.FileName(), c.path);
     EXPECT_EQ(view.caption, DocumentCaption(c.path, PathStyle::Posix));
     EXPECT_TRUE(view.recent.empty());
@@ -402,13 +407,13 @@ class CloseQueryTest : public FileCommandsTest,
 TEST_P(CloseQueryTest, FollowsTheAnswer) {
   const CloseCase& c = GetParam();
   if (c.hasFileName) sheet.SetFileName("/docs/other.kr");
-  sheet.SetModified(c.modified);
+  view.modified = c.modified;
   if (c.answer) dialogs.answers = {*c.answer};
   if (c.answer == Answer::Yes && !c.hasFileName) dialogs.saveChoices = {c.saveChoice};
   EXPECT_EQ(commands.CloseQuery(), c.expectedClose);
   EXPECT_EQ(log, c.expectedLog);
   // A window that stays open still has its unsaved changes.
-  if (!c.expectedClose) EXPECT_TRUE(sheet.Modified());
+  if (!c.expectedClose) EXPECT_TRUE(view.modified);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -433,7 +438,7 @@ TEST_F(FileCommandsTest, CloseQueryReportsAFailedSave) {
   files.unwritable.insert("/docs/locked.kr");
   dialogs.answers = {Answer::Yes};
   EXPECT_THROW(commands.CloseQuery(), Error);
-  EXPECT_TRUE(sheet.Modified());
+  EXPECT_TRUE(view.modified);
 }
 
 // A kept copy goes back into the sheet as the document it belongs to, still
@@ -453,14 +458,13 @@ TEST_P(RestoreTest, FillsTheSheetUnderThePathAndLeavesItModified) {
   sheet.SetItem(5, ItemKind::Price, "77");  // replaced by the copy
   ASSERT_TRUE(commands.Restore(c.path, Document("120", "pedigree\t480\tnotes")));
 
-  EXPECT_EQ(log, (Log{"caption:" + c.expectedCaption, "recalc"}));
+  EXPECT_EQ(log, (Log{"caption:" + c.expectedCaption, "replaced"}));
   EXPECT_EQ(view.caption, c.expectedCaption);
   EXPECT_EQ(sheet.FileName(), c.path);
   EXPECT_EQ(sheet.Item(0, ItemKind::Price), "120");
   EXPECT_EQ(sheet.Item(5, ItemKind::Price), "");
   EXPECT_EQ(sheet.CommonPart(), "pedigree\t480\tnotes");
-  EXPECT_TRUE(sheet.Modified());
-  EXPECT_FALSE(sheet.Loading());
+  EXPECT_TRUE(view.modified);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -486,7 +490,7 @@ TEST_F(FileCommandsTest, RestoreOfBytesThatAreNoDocumentChangesNothing) {
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(sheet.FileName(), "/docs/other.kr");
   EXPECT_EQ(sheet.Item(5, ItemKind::Price), "77");
-  EXPECT_TRUE(sheet.Modified());
+  EXPECT_TRUE(view.modified);
 }
 
 struct NamePartCase {

@@ -6,6 +6,7 @@
 
 #include "base/Error.h"
 #include "files/ResultFormat.h"
+#include "tests/sheet/SheetNotices.h"
 #include "tests/files/DocumentOracle.h"
 
 namespace kr {
@@ -56,9 +57,10 @@ std::optional<Bytes> Open(ResultSheet& sheet, std::string_view raw) {
   EXPECT_EQ(reused->body, expected->body);
 
   ResultSheet other = sheet;
-  other.SetChangeListener({});
-  Bytes common = FillSheet(sheet, *document);
-  EXPECT_EQ(FillSheet(other, *std::move(reused)), common);
+  FillSheet(sheet, *document);
+  FillSheet(other, *std::move(reused));
+  const Bytes& common = sheet.CommonPart();
+  EXPECT_EQ(other.CommonPart(), common);
   const oracle::Filled filled = oracle::Fill(*expected);
   EXPECT_EQ(common, filled.commonPart);
   for (int row = 0; row < kRowCount; ++row) {
@@ -512,24 +514,23 @@ TEST(ResultFormatFill, NulTruncatesTheRows) {
   EXPECT_EQ(sheet.Item(1, ItemKind::ST), "");
 }
 
-TEST(ResultFormatFill, LoadingIsSetWhileCellsAreWritten) {
-  ResultSheet sheet;
-  int changes = 0;
-  int changesWhileLoading = 0;
-  sheet.SetChangeListener([&](int, ItemKind, const Bytes&) {
-    ++changes;
-    if (sheet.Loading()) ++changesWhileLoading;
-  });
+// The whole document goes in as one replacement: whoever follows the sheet
+// hears of it once, and of no cell on its own, whichever way it was read.
+TEST(ResultFormatFill, TheSheetIsReplacedInOneNotice) {
+  ResultSheet sheet = FilledSheet();
+  test::SheetNotices seen(sheet);
   const Bytes raw = kHeader + "1\t2\t3\t4\n";
-  ASSERT_TRUE(Open(sheet, raw));
-  EXPECT_EQ(changes, 4);
-  EXPECT_EQ(changesWhileLoading, 4);
-  EXPECT_FALSE(sheet.Loading());
-
-  // A listener that throws still leaves Loading cleared.
-  sheet.SetChangeListener([](int, ItemKind, const Bytes&) { throw Error("listener"); });
-  EXPECT_THROW(Open(sheet, kHeader), Error);
-  EXPECT_FALSE(sheet.Loading());
+  const auto document = ReadDocument(raw);
+  ASSERT_TRUE(document);
+  FillSheet(sheet, *document);
+  FillSheet(sheet, RecognisedDocument(*document));
+  const Bytes written = DocumentText(sheet);
+  FillSheet(sheet, *SplitDocumentText(written));
+  EXPECT_EQ(seen.replaced, 3);
+  EXPECT_TRUE(seen.items.empty());
+  EXPECT_TRUE(seen.commonParts.empty());
+  EXPECT_EQ(sheet.Item(0, ItemKind::FirstSP), "4");
+  EXPECT_EQ(sheet.Item(1, ItemKind::Price), "");
 }
 
 // ---- The exact inverse of the writer -------------------------------------------
@@ -547,11 +548,8 @@ TEST(ResultFormatSplit, GivesBackEverySheetTheWriterWrote) {
     const auto fields = SplitDocumentText(text);
     ASSERT_TRUE(fields.has_value());
     ResultSheet back = FilledSheet();
-    bool loading = true;
-    back.SetChangeListener([&](int, ItemKind, const Bytes&) { loading = loading && back.Loading(); });
-    EXPECT_EQ(FillSheet(back, *fields), sheet.CommonPart());
-    EXPECT_TRUE(loading);
-    EXPECT_FALSE(back.Loading());
+    FillSheet(back, *fields);
+    EXPECT_EQ(back.CommonPart(), sheet.CommonPart());
     for (int row = 0; row < kRowCount; ++row)
       for (ItemKind item : kAllItems) EXPECT_EQ(back.Item(row, item), sheet.Item(row, item));
   }

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +97,12 @@ class FilePreferencesTest : public ::testing::Test {
   TempFolder temp_;
 };
 
+constexpr std::string_view kFirstStartFile =
+    "REGEDIT4\n\n"
+    "[HKEY_CURRENT_USER\\software\\Hx\\KR]\n\n"
+    "[HKEY_CURRENT_USER\\software\\Hx\\KR\\highlight]\n\n"
+    "[HKEY_CURRENT_USER\\software\\Hx\\KR\\Macro]\n";
+
 TEST_F(FilePreferencesTest, AFirstStartWritesTheThreeBareKeysPrivately) {
   FilePreferences backend(File());
   PreferenceStore store(backend);
@@ -105,11 +110,7 @@ TEST_F(FilePreferencesTest, AFirstStartWritesTheThreeBareKeysPrivately) {
   LoadRecentFiles(store, recent);
   Settings settings;
   LoadSettings(store, settings);
-  EXPECT_EQ(ReadFile(File()),
-            "REGEDIT4\n\n"
-            "[HKEY_CURRENT_USER\\software\\Hx\\KR]\n\n"
-            "[HKEY_CURRENT_USER\\software\\Hx\\KR\\highlight]\n\n"
-            "[HKEY_CURRENT_USER\\software\\Hx\\KR\\Macro]\n");
+  EXPECT_EQ(ReadFile(File()), kFirstStartFile);
   struct stat info;
   ASSERT_EQ(::stat(File().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -308,46 +309,30 @@ TEST_F(FilePreferencesTest, AnUnchangedFileIsParsedOnceHoweverOftenItIsRead) {
   EXPECT_EQ(backend.ParseCount(), 2u);
 }
 
-// The load at start-up, bracketed by a PreferenceReading, looks at the file
-// once and writes it at most once (the keys a first start creates, which a
-// change would otherwise write one by one), and leaves the same file and the
-// same values as the same load without the bracket.
-TEST_F(FilePreferencesTest, TheLoadAtStartLooksOnceAndWritesAtMostOnce) {
+// A start reads the file once and writes only the keys it lacks: a repeat
+// start writes nothing at all.
+TEST_F(FilePreferencesTest, AStartParsesOnceAndWritesOnlyTheKeysTheFileLacks) {
   const struct {
     const char* what;
     std::string_view before;  // the file before the start; empty: none
-    std::size_t looks;        // a write looks once more, under its lock
-    std::size_t writes;
+    std::size_t parses;
+    std::size_t writes;       // one for each key created
   } cases[] = {
-      {"first start", "", 2, 1},
+      {"first start", "", 0, 3},
       {"repeat start", kPlayersFile, 1, 0},
-      {"a key missing", "REGEDIT4\n\n[HKEY_CURRENT_USER\\software\\Hx\\KR]\n\"Recent0\"=\"/a.kr\"\n", 2, 1},
+      {"a key missing", "REGEDIT4\n\n[HKEY_CURRENT_USER\\software\\Hx\\KR]\n\"Recent0\"=\"/a.kr\"\n", 1, 2},
   };
   for (const auto& c : cases) {
-    const std::string bracketed = temp_.Path() + "/" + c.what + "/bracketed/preferences.reg";
-    const std::string plain = temp_.Path() + "/" + c.what + "/plain/preferences.reg";
-    if (!c.before.empty()) {
-      WriteFile(bracketed, c.before);
-      WriteFile(plain, c.before);
-    }
-    FilePreferences backend(bracketed);
+    SCOPED_TRACE(c.what);
+    const std::string file = temp_.Path() + "/" + c.what + "/preferences.reg";
+    if (!c.before.empty()) WriteFile(file, c.before);
+    FilePreferences backend(file);
     RecentFiles recent;
     Settings settings;
-    {
-      PreferenceReading reading(backend);
-      EXPECT_EQ(StartWith(backend, recent, settings), "") << c.what;
-      EXPECT_EQ(backend.WriteCount(), 0u) << c.what << ": nothing is written while reading";
-    }
-    EXPECT_EQ(backend.LookCount(), c.looks) << c.what;
-    EXPECT_EQ(backend.WriteCount(), c.writes) << c.what;
-
-    FilePreferences plainBackend(plain);
-    RecentFiles plainRecent;
-    Settings plainSettings;
-    EXPECT_EQ(StartWith(plainBackend, plainRecent, plainSettings), "") << c.what;
-    EXPECT_EQ(ReadFile(bracketed), ReadFile(plain)) << c.what;
-    EXPECT_EQ(recent.Entries(), plainRecent.Entries()) << c.what;
-    EXPECT_EQ(settings, plainSettings) << c.what;
+    EXPECT_EQ(StartWith(backend, recent, settings), "");
+    EXPECT_EQ(backend.ParseCount(), c.parses);
+    EXPECT_EQ(backend.WriteCount(), c.writes);
+    if (c.before.empty()) EXPECT_EQ(ReadFile(file), kFirstStartFile);
   }
 }
 
@@ -359,17 +344,25 @@ TEST_F(FilePreferencesTest, AnEditOfTheSameSizeInTheSameSecondIsSeen) {
   EXPECT_EQ(store.LoadText("Recent0"), "/a.kr");
   struct stat before;
   ASSERT_EQ(::stat(File().c_str(), &before), 0);
-  // The clock of the file system ticks in steps of some milliseconds.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  {
-    // Rewritten in place, same size, modification time put back.
-    std::ofstream out(File(), std::ios::binary | std::ios::in);
-    out.seekp(static_cast<std::streamoff>(std::string_view(
-        "REGEDIT4\n[HKEY_CURRENT_USER\\software\\Hx\\KR]\n\"Recent0\"=\"/").size()));
-    out << 'b';
+  // Rewritten in place, same size, modification time put back: only the
+  // change time tells. The file system's clock ticks in steps of some
+  // milliseconds, so the rewrite goes on until it has ticked.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  struct stat after = before;
+  while (after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the change time never moved";
+    {
+      std::ofstream out(File(), std::ios::binary | std::ios::in);
+      out.seekp(static_cast<std::streamoff>(std::string_view(
+          "REGEDIT4\n[HKEY_CURRENT_USER\\software\\Hx\\KR]\n\"Recent0\"=\"/").size()));
+      out << 'b';
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), times, 0), 0);
+    ASSERT_EQ(::stat(File().c_str(), &after), 0);
   }
-  const timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), times, 0), 0);
+  ASSERT_EQ(after.st_size, before.st_size);
+  ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   EXPECT_EQ(store.LoadText("Recent0"), "/b.kr");
 }
 
@@ -390,6 +383,10 @@ TEST_F(FilePreferencesTest, AFileThatCannotBeReadIsReportedAtTheStartAndLeftAlon
          fs::create_symlink(file, file + ".other");
        },
        "シンボリックリンクが循環しています"},
+      // The player's link: not replaced by a file, nothing made where it leads.
+      {"a symbolic link to nothing",
+       [](const std::string& file) { fs::create_symlink(file + ".gone", file); },
+       "シンボリックリンクの先がありません"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -77,5 +77,29 @@ TYPED_TEST(RecentFilesStoreTest, AValueOfAnotherTypeStopsTheLoadAfterTheEntriesB
   EXPECT_EQ(recent.Entries(), Paths{"/a.kr"});
 }
 
+// Two lists over one store (two windows): each change is merged into what is
+// stored, so neither loses the other's entries, none appears twice, and a
+// merge that changes nothing writes nothing.
+TYPED_TEST(RecentFilesStoreTest, MergedChangesKeepBothListsEntriesOnce) {
+  RecentFiles first(PathCase::Exact), second(PathCase::Exact);
+  const auto merge = [&](RecentFiles& recent, std::vector<std::string> paths) {
+    PreferenceStore store(this->backend());
+    MergeRecentFiles(store, recent, paths);
+  };
+  merge(first, {"/doc1.kr"});
+  merge(second, {"/doc2.kr"});
+  EXPECT_EQ(second.Entries(), (Paths{"/doc2.kr", "/doc1.kr"}));
+  merge(first, {"/three.kr", "/doc1.kr"});
+  EXPECT_EQ(first.Entries(), (Paths{"/doc1.kr", "/three.kr", "/doc2.kr"}));
+  EXPECT_EQ(second.Entries(), (Paths{"/doc2.kr", "/doc1.kr"}));  // until its next merge
+  merge(second, {});
+  EXPECT_EQ(second.Entries(), first.Entries());
+  EXPECT_EQ(this->Load(), first.Entries());
+  // The list as stored is the list: nothing more is written.
+  const auto before = Dump(this->backend());
+  merge(first, {});
+  EXPECT_EQ(Dump(this->backend()), before);
+}
+
 }  // namespace
 }  // namespace kr::test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <vector>
 
 #include "sheet/Statistics.h"
@@ -101,35 +103,103 @@ TEST(KeyFilter, LetsDigitsAndFewSignsThrough) {
     EXPECT_FALSE(NumOnlyKeyPress(ch));
 }
 
-// The recalculations report; they never mark the sheet modified (that is
-// the history's), whichever way they run.
-TEST(Recalculate, LoadingStopsThemAndModifiedIsLeftAsItIs) {
-  Settings settings;
-  settings.ExecuteHighlight = true;
-  for (const bool modified : {false, true}) {
-    ResultSheet sheet = WithPrices({"5"});
-    sheet.SetModified(modified);
-
-    auto price = RecalculatePrice(sheet, settings);
-    ASSERT_TRUE(price);
-    EXPECT_EQ(price->averageText, "5");
-    ASSERT_TRUE(price->highlight);
-    EXPECT_TRUE((*price->highlight)[0]);
-    EXPECT_EQ(RecalculateSt(sheet, "."), "");  // no counts
-    EXPECT_EQ(sheet.Modified(), modified);
-
-    sheet.SetLoading(true);
-    EXPECT_FALSE(RecalculatePrice(sheet, settings));
-    EXPECT_FALSE(RecalculateSt(sheet, "."));
-    EXPECT_EQ(sheet.Modified(), modified);
-
-    sheet.SetLoading(false);
-    settings.ExecuteHighlight = false;
-    auto off = RecalculatePrice(sheet, settings);
-    ASSERT_TRUE(off);
-    EXPECT_FALSE(off->highlight);
+// The statistics follow the sheet's notices and tell what they decided in
+// one notice: the averages and the highlighted rows together.
+class SheetStatisticsTest : public ::testing::Test {
+ protected:
+  SheetStatisticsTest() {
     settings.ExecuteHighlight = true;
+    statistics.SetNotice([this](const SheetStatistics::Figures& figures) { told.push_back(figures); });
   }
+  static SheetStatistics::Figures Shown(std::string price, std::string st, std::vector<int> rows) {
+    SheetStatistics::Figures figures{std::move(price), std::move(st), {}};
+    for (int row : rows) figures.highlighted[static_cast<std::size_t>(row)] = true;
+    return figures;
+  }
+
+  ResultSheet sheet;
+  Settings settings;
+  std::string separator = ".";
+  SheetStatistics statistics{sheet, settings, [this] { return separator; }};
+  std::vector<SheetStatistics::Figures> told;
+};
+
+
+TEST_F(SheetStatisticsTest, EachChangeRunsItsOwnHandlerAndTellsOnce) {
+  EXPECT_EQ(statistics.figures(), Shown("", "", {}));  // nothing has run yet
+  const struct {
+    const char* what;
+    int row;
+    ItemKind item;
+    Bytes text;
+    std::optional<SheetStatistics::Figures> told;  // nullopt: no notice
+  } cases[] = {
+      {"a price", 0, ItemKind::Price, "120", Shown("120", "", {0})},
+      {"a second price within reach", 1, ItemKind::Price, "120", Shown("120", "", {0, 1})},
+      {"a grazing count", 0, ItemKind::ST, "3", Shown("120", "3", {0, 1})},
+      {"another count", 1, ItemKind::ST, "4", Shown("120", "3.5", {0, 1})},
+      {"a week, which feeds nothing", 2, ItemKind::Debut, "4", std::nullopt},
+      {"a better price", 2, ItemKind::Price, "200", Shown("146", "3.5", {2})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    told.clear();
+    sheet.SetItem(c.row, c.item, c.text);
+    if (!c.told) {
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], *c.told);
+    EXPECT_EQ(statistics.figures(), *c.told);
+  }
+  // The separator is the one in force at each run.
+  separator = ",";
+  told.clear();
+  sheet.SetItem(3, ItemKind::ST, "5");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].averageSt, "4");
+  sheet.SetItem(3, ItemKind::ST, "4");
+  EXPECT_EQ(told.back().averageSt, "3,666");
+}
+
+// With highlighting off a price run leaves the highlighted rows as they
+// were; only the settings command turns them off.
+TEST_F(SheetStatisticsTest, HighlightingOffKeepsTheRowsUntilTheSettingsChange) {
+  sheet.SetItem(0, ItemKind::Price, "100");
+  settings.ExecuteHighlight = false;
+  sheet.SetItem(1, ItemKind::Price, "200");
+  EXPECT_EQ(told.back(), Shown("150", "", {0}));
+  told.clear();
+  statistics.SettingsChanged();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], Shown("150", "", {}));
+
+  // On again, with a distance: both rows.
+  settings.ExecuteHighlight = true;
+  settings.LatitudePrice = 100;
+  statistics.SettingsChanged();
+  EXPECT_EQ(told.back(), Shown("150", "", {0, 1}));
+  // Edit1Change alone is the price run, as a change runs it.
+  settings.LatitudePrice = 0;
+  statistics.Edit1Change();
+  EXPECT_EQ(told.back(), Shown("150", "", {1}));
+}
+
+// An open runs both handlers once, in one notice, and none cell by cell.
+TEST_F(SheetStatisticsTest, AReplacedSheetIsWorkedOutOnce) {
+  ResultSheet::Items items;
+  items[0][static_cast<std::size_t>(ItemKind::Price)] = "120";
+  items[1][static_cast<std::size_t>(ItemKind::Price)] = "109";
+  items[0][static_cast<std::size_t>(ItemKind::ST)] = "3+";
+  items[1][static_cast<std::size_t>(ItemKind::ST)] = "-2";
+  settings.LatitudePrice = 10;
+  sheet.Replace(items, "ped\t480\tnotes");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], Shown("114", "2.5", {0}));
+  // The common part feeds nothing.
+  sheet.SetCommonPart("x");
+  EXPECT_EQ(told.size(), 1u);
 }
 
 }  // namespace

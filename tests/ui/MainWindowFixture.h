@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "files/ResultFormat.h"
-#include "settings/MemoryPreferences.h"
 #include "tests/ui/GuiTestSupport.h"
+#include "tests/ui/TestPreferences.h"
 #include "ui/sheet/SheetView.h"
 #include "ui/window/MainWindow.h"
 #include "ui/platform/SystemDocumentFiles.h"
@@ -75,6 +75,8 @@ class MainWindowTest : public ::testing::Test {
     QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(rect.left() + offset, rect.center().y()));
   }
   ResultSheet& Sheet() { return window->sheet(); }
+  // The document's mark of unsaved changes.
+  bool Modified() const { return window->document().modified(); }
 
   QString PathOf(const QString& name) const { return dir.filePath(name); }
   std::string StdPath(const QString& name) const { return FromQtPath(PathOf(name)); }
@@ -114,7 +116,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  MemoryPreferences preferences;
+  TestPreferences preferences;
   std::unique_ptr<MainWindow> window;
 };
 

@@ -14,7 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 name=msi
 . "$here/common.sh"
 work=$(mktemp -d)
-trap '"$wine" msiexec /x "$(winpath "$work/kanaroll.msi")" /qn >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+app=
+trap '[ -z "$app" ] || kill "$app" 2>/dev/null; "$wine" msiexec /x "$(winpath "$work/kanaroll.msi")" /qn >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 winpath() { wine_run winepath -w "$1" | tr -d '\r'; }
 unixpath() { wine_run winepath -u "$1" | tr -d '\r'; }
 # A registry key's default value, or nothing when the key is missing.
@@ -54,15 +55,20 @@ program=$(sed -E 's/^"([^"]*)" .*/\1/' <<<"$command")
 argument=$(sed -E 's/^"[^"]*" "([^"]*)"$/\1/' <<<"$command")
 argument=${argument//%1/$(winpath "$work/mare.kr")}
 "$wine" "$program" "$argument" >/dev/null 2>&1 &
+# The program this check started, by its pid: another Kanaroll under Wine on
+# this machine (a player's, another run's) is never looked for or ended.
+app=$!
 window=$(find_window 60 '^Kanaroll  mare\.kr$') || fail "the association did not open the document"
-pid=$(pgrep -f 'Programs.Kanaroll.kanaroll\.exe' | head -n 1 || true)
-# Closed as a player closes it; killed only when that does not end it.
+# Closed as a player closes it; ended by its pid only when that does not end it.
 xdotool key --window "$window" alt+F4 2>/dev/null || true
-[ -n "$pid" ] && wait_for 20 sh -c "! kill -0 $pid" || true
-pkill -f 'Programs.Kanaroll.kanaroll\.exe' || true
-# A program still ending holds its folder, which the uninstaller then leaves:
-# on a busy machine that takes a while.
-wait_for 30 sh -c "! pgrep -f 'Programs.Kanaroll.kanaroll\\.exe'" || fail "kanaroll.exe does not end"
+if ! wait_for 20 sh -c "! kill -0 $app"; then
+  kill "$app" 2>/dev/null || true
+  # A program still ending holds its folder, which the uninstaller then
+  # leaves: on a busy machine that takes a while.
+  wait_for 30 sh -c "! kill -0 $app" || fail "kanaroll.exe does not end"
+fi
+wait "$app" 2>/dev/null || true
+app=
 
 wine_run msiexec /x "$(winpath "$work/kanaroll.msi")" /qn || fail "msiexec /x failed"
 [ ! -e "$installed" ] || fail "$installed is left after uninstalling"

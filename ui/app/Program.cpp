@@ -11,7 +11,7 @@
 #include "ui/window/MainWindow.h"
 #include "ui/platform/StandardOutput.h"
 #include "ui/platform/SystemDocumentFiles.h"
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryWriter.h"
 
 namespace kr::ui {
 
@@ -68,7 +68,7 @@ void Program::createMainWindow(PreferenceBackend* preferences) {
     preferences = userPreferences_.get();
   }
   window_ = std::make_unique<MainWindow>(*preferences);
-  window_->keepRecoveryCopies(RecoveryKeeper::defaultFolder());
+  window_->keepRecoveryCopies(RecoveryWriter::defaultFolder());
   window_->FormCreate(document_);
   // The common-part dialog is made when first asked for (still one for the
   // whole run): the window shows sooner.

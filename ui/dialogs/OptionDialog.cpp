@@ -17,7 +17,6 @@
 #include "ui/platform/Cp932.h"
 #include "ui/look/DialogLook.h"
 #include "ui/prompts/AccessibleControls.h"
-#include "ui/prompts/ErrorBox.h"
 #include "ui/prompts/Prompts.h"
 
 namespace kr::ui {
@@ -126,8 +125,7 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, i
 
 }  // namespace
 
-OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
-    : QDialog(parent), settings_(settings), save_(std::move(save)) {
+OptionDialog::OptionDialog(const Settings& settings, QWidget* parent) : QDialog(parent) {
   SetUpForm(this, "frmOption", QStringLiteral("環境設定"), Border::Dialog, 237, 237);
   coupling_ = new SpokenNote(this);
 
@@ -189,7 +187,7 @@ OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
   connect(btnHighlightColorChange, &QPushButton::clicked, this,
           &OptionDialog::btnHighlightColorChangeClick);
   connect(chkKakakuDone, &QCheckBox::toggled, this, &OptionDialog::chkKakakuDoneClick);
-  connect(OKBtn, &QPushButton::clicked, this, &OptionDialog::OKBtnClick);
+  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
   // Custom colours of the chooser last as long as this dialog. (Only changed
@@ -199,17 +197,17 @@ OptionDialog::OptionDialog(Settings& settings, SaveFn save, QWidget* parent)
     if (QColorDialog::customColor(i) != QColor(Qt::white)) QColorDialog::setCustomColor(i, Qt::white);
 
   // FormCreate, in this order; chkKakakuDone last, so that it couples chkDone.
-  chkHighlight->setChecked(settings_.ExecuteHighlight);
-  HighlightColor->setColor(settings_.Color);
-  edtLatitudePrice->setText(QString::number(settings_.LatitudePrice));
+  chkHighlight->setChecked(settings.ExecuteHighlight);
+  HighlightColor->setColor(settings.Color);
+  edtLatitudePrice->setText(QString::number(settings.LatitudePrice));
   edtLatitudePrice->setValidator(new LatitudeValidator(kLatitudeTypedLimit, edtLatitudePrice));
-  chkAutoSave->setChecked(settings_.AutoSave);
-  chkPrice->setChecked(settings_.Skip.Price);
-  chkST->setChecked(settings_.Skip.ST);
-  chkDebut->setChecked(settings_.Skip.Debut);
-  chkFirstSP->setChecked(settings_.Skip.FirstSP);
-  chkDone->setChecked(settings_.Skip.Done);
-  chkKakakuDone->setChecked(settings_.Skip.KakakuDone);
+  chkAutoSave->setChecked(settings.AutoSave);
+  chkPrice->setChecked(settings.Skip.Price);
+  chkST->setChecked(settings.Skip.ST);
+  chkDebut->setChecked(settings.Skip.Debut);
+  chkFirstSP->setChecked(settings.Skip.FirstSP);
+  chkDone->setChecked(settings.Skip.Done);
+  chkKakakuDone->setChecked(settings.Skip.KakakuDone);
   chkKakakuDone->setAccessibleDescription(CouplingText(chkKakakuDone, chkDone));
   PageControl1->setCurrentWidget(tabHighLight);
 }
@@ -255,25 +253,10 @@ void OptionDialog::chkKakakuDoneClick() {
                                               : chkDone->text() + QStringLiteral("を変更できるようになりました"));
 }
 
-void OptionDialog::OKBtnClick() {
-  // The dialog closes whatever happens here.
-  const Settings values = controlValues();
-  RunCommand(this, [&] {
-    if (save_) save_(values);
-    settings_ = values;
-  });
-  accept();
-}
-
-void OptionDialog::E1Click(QWidget* parent, Settings& settings, const SaveFn& save,
-                           const std::function<void()>& recalculatePricesWithoutSender,
-                           const std::function<void()>& paintAllPricesNormal) {
-  {
-    OptionDialog dialog(settings, save, parent);
-    dialog.exec();
-  }
-  if (recalculatePricesWithoutSender) recalculatePricesWithoutSender();
-  if (!settings.ExecuteHighlight && paintAllPricesNormal) paintAllPricesNormal();
+std::optional<Settings> OptionDialog::Edit(QWidget* parent, const Settings& settings) {
+  OptionDialog dialog(settings, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.controlValues();
 }
 
 }  // namespace kr::ui

@@ -1,11 +1,13 @@
 // The settings dialog "環境設定": price highlighting with its
 // colour and distance on the first page, the guided entry's skip choices and
-// automatic saving on the second. OK stores the values first and only then
-// applies them to the caller's Settings.
+// automatic saving on the second. It edits a copy of the caller's settings
+// in its controls; OK hands back what they hold, and the caller stores and
+// applies them (the main window's E1Click). ｷｬﾝｾﾙ, Esc and the close box
+// hand back nothing.
 #pragma once
 
 #include <QDialog>
-#include <functional>
+#include <optional>
 
 #include "base/Settings.h"
 
@@ -24,20 +26,12 @@ class SpokenNote;
 class OptionDialog : public QDialog {
   Q_OBJECT
  public:
-  // Stores the settings (SaveSettings on a fresh store); a failure escapes as
-  // kr::Error.
-  using SaveFn = std::function<void(const Settings&)>;
+  // FormCreate: the controls are filled from `settings`.
+  explicit OptionDialog(const Settings& settings, QWidget* parent = nullptr);
 
-  // FormCreate: the controls are filled from `settings`, which the dialog
-  // replaces on a successful OK.
-  OptionDialog(Settings& settings, SaveFn save, QWidget* parent = nullptr);
-
-  // E1Click: shows a fresh dialog modally, then runs the price recalculation
-  // without a sender and, when highlighting is now off, paints all 71 price
-  // cells with the window colour. The dialog's result is not looked at.
-  static void E1Click(QWidget* parent, Settings& settings, const SaveFn& save,
-                      const std::function<void()>& recalculatePricesWithoutSender,
-                      const std::function<void()>& paintAllPricesNormal);
+  // Shows a fresh dialog modally: what its controls hold when it closes by
+  // OK, nothing when it is cancelled.
+  static std::optional<Settings> Edit(QWidget* parent, const Settings& settings);
 
   // What the controls hold now, as OK would read them.
   Settings controlValues() const;
@@ -48,10 +42,7 @@ class OptionDialog : public QDialog {
  private:
   void btnHighlightColorChangeClick();
   void chkKakakuDoneClick();
-  void OKBtnClick();
 
-  Settings& settings_;
-  SaveFn save_;
 
   QTabWidget* PageControl1;
   QWidget* tabHighLight;

@@ -301,7 +301,7 @@ void SubDialog::storePieces(const std::array<QString, 3>& now) {
     common += typed[i] ? *typed[i] : loaded_[i];
     if (i + 1 < typed.size()) common += '\t';
   }
-  sheet_.SetCommonPart(std::move(common));
+  document_.history().editCommonPart(std::move(common));
   stored_ = now;
 }
 

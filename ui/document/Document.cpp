@@ -3,31 +3,33 @@
 namespace kr::ui {
 
 Document::Document(QObject* parent) : QObject(parent), history_(sheet_) {
-  sheet_.SetChangeListener([this](int row, ItemKind item, const Bytes& previous) {
-    history_.itemChanged(row, item, previous);
-    if (!sheet_.Loading()) changed();
-    emit itemChanged(row, item);
-  });
-  sheet_.SetCommonPartListener([this](const Bytes& previous) {
-    history_.commonPartChanged(previous);
-    if (!sheet_.Loading()) changed();
-  });
+  sheet_.AddListener(this);
   connect(&history_.stack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
-    sheet_.SetModified(!clean);
     if (recovery_) recovery_->modifiedChanged(!clean);
-    emit modifiedChanged(!clean);
   });
 }
 
 Document::~Document() {
   recovery_.reset();
-  sheet_.SetChangeListener(nullptr);
-  sheet_.SetCommonPartListener(nullptr);
+  sheet_.RemoveListener(this);
 }
 
-void Document::keepRecoveryCopies(QWidget* window, const QString& folder, RecoveryKeeper::Restore restore) {
+void Document::keepRecoveryCopies(const QString& folder) {
   recovery_.reset();
-  recovery_ = std::make_unique<RecoveryKeeper>(window, sheet_, folder, std::move(restore));
+  recovery_ = std::make_unique<RecoveryWriter>(sheet_, folder, [this] { return modified(); });
+}
+
+void Document::SheetReplaced() {
+  // Undo cannot reach back into another document.
+  history_.startAfresh();
+  changed();
+}
+
+void Document::markSaved() {
+  history_.markSaved();
+  // A save of a sheet that was clean already (nothing tells of it) may have
+  // kept its new bytes safe in the copy first: on the disk now, it goes.
+  if (recovery_ && !modified()) recovery_->discard();
 }
 
 void Document::changed() {

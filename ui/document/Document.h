@@ -1,16 +1,15 @@
 // The open document: the sheet, the history of its changes, its modified
 // mark and its recovery copy, kept together.
 //
-// The sheet holds the bytes; everything else follows its change notices:
-// - the history records each change as a step (not while the sheet is
-//   loading);
+// The sheet holds the bytes; the player's changes go into it through the
+// history, and everything else follows its notices:
 // - the modified mark is the history's: the document is modified whenever
-//   the undo stack stands anywhere but at its clean state (QUndoStack's
-//   cleanChanged sets it, and nothing else does);
+//   the undo stack stands anywhere but at its clean state;
+// - a whole document going into the sheet (an open, a restored copy) starts
+//   the history afresh;
 // - the recovery copy is written after every change and goes as soon as the
-//   document is no longer modified;
-// - itemChanged() tells the window which cell changed, so that its cells and
-//   the live statistics follow.
+//   document is no longer modified (QUndoStack's cleanChanged says when).
+// The views of the sheet and its statistics listen to the sheet themselves.
 #pragma once
 
 #include <QObject>
@@ -18,14 +17,12 @@
 #include <memory>
 
 #include "sheet/ResultSheet.h"
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryWriter.h"
 #include "ui/sheet/SheetHistory.h"
-
-class QWidget;
 
 namespace kr::ui {
 
-class Document : public QObject {
+class Document : public QObject, private ResultSheet::Listener {
   Q_OBJECT
  public:
   explicit Document(QObject* parent = nullptr);
@@ -35,16 +32,15 @@ class Document : public QObject {
   const ResultSheet& sheet() const { return sheet_; }
   SheetHistory& history() { return history_; }
 
-  // Keeps a recovery copy in `folder` while the document is modified;
-  // `window` is the parent of the keeper's questions and messages.
-  void keepRecoveryCopies(QWidget* window, const QString& folder, RecoveryKeeper::Restore restore);
-  RecoveryKeeper* recoveryKeeper() const { return recovery_.get(); }
+  // Whether the document differs from its file (Modified).
+  bool modified() const { return !history_.stack().isClean(); }
 
-  // A whole document went into the sheet: the history starts afresh and the
-  // document is modified until markSaved().
-  void replaced() { history_.startAfresh(); }
+  // Keeps a recovery copy in `folder` while the document is modified.
+  void keepRecoveryCopies(const QString& folder);
+  RecoveryWriter* recoveryWriter() const { return recovery_.get(); }
+
   // The sheet now holds just what its file holds.
-  void markSaved() { history_.markSaved(); }
+  void markSaved();
 
   // The common-part dialog is shown and closed: its changes in between are
   // one step, and closing it leaves the document modified even when it
@@ -57,19 +53,17 @@ class Document : public QObject {
   // has moved on.
   unsigned long long changes() const { return changes_; }
 
- signals:
-  // A cell's text changed (also while the sheet is loading).
-  void itemChanged(int row, ItemKind item);
-  void modifiedChanged(bool modified);
-
  private:
+  void ItemChanged(int, ItemKind, const Bytes&) override { changed(); }
+  void CommonPartChanged(const Bytes&) override { changed(); }
+  void SheetReplaced() override;
   void changed();
 
   ResultSheet sheet_;
   SheetHistory history_;
   unsigned long long changes_ = 0;
   // After the sheet: it reads the sheet until it goes.
-  std::unique_ptr<RecoveryKeeper> recovery_;
+  std::unique_ptr<RecoveryWriter> recovery_;
 };
 
 }  // namespace kr::ui

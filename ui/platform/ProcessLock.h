@@ -1,11 +1,15 @@
 // A lock on a file that the operating system itself releases when the process
-// that holds it ends, however it ends (a crash or a kill included): an open
-// file with flock() on Linux, with LockFileEx() on Windows. Two locks on the
-// same file exclude each other even within one process.
+// that holds it ends, however it ends (a crash or a kill included): the file
+// lock of platform/FileLock.h, for paths as Qt names them. Two locks on the
+// same file exclude each other even within one process. A symbolic link in
+// the lock file's place is never followed.
 #pragma once
 
 #include <QString>
-#include <cstdint>
+#include <optional>
+
+#include "platform/FileError.h"
+#include "platform/FileLock.h"
 
 namespace kr::ui {
 
@@ -17,19 +21,21 @@ class ProcessLock {
   ProcessLock& operator=(const ProcessLock&) = delete;
 
   // Creates the file when missing (owner-only) and takes the lock without
-  // waiting. False when another lock holds it or the file cannot be opened.
+  // waiting. False when another lock holds it or the file cannot be opened
+  // (error() says which).
   bool tryLock();
-  bool isLocked() const { return handle_ != kNone; }
+  bool isLocked() const { return lock_.has_value(); }
   // Releases the lock; `removeFile` deletes the lock file first, so that a
   // window that ends cleanly leaves nothing behind.
   void unlock(bool removeFile = false);
 
   const QString& path() const { return path_; }
+  const FileError& error() const { return error_; }
 
  private:
-  static constexpr std::intptr_t kNone = -1;
   QString path_;
-  std::intptr_t handle_ = kNone;  // file descriptor or HANDLE
+  std::optional<FileLock> lock_;
+  FileError error_;
 };
 
 }  // namespace kr::ui

@@ -8,7 +8,6 @@
 #include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QImage>
 #include <QInputMethod>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -17,7 +16,6 @@
 #include <QMimeData>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
@@ -88,7 +86,7 @@ bool PassesKeyFilter(const QString& typed) {
 // keeps for it), so the search has the width it had when the text began a
 // pixel further left. A week, often longer than its cell, keeps the room on
 // the right: the text is cut where the frame begins and never draws over it.
-constexpr QMargins kNumberTextMargins{0, 0, -CellEditor::kInnerMargin - 1, 0};
+constexpr QMargins kNumberTextMargins{0, 0, -CellCaret::kInnerMargin - 1, 0};
 constexpr QMargins kWeekTextMargins{0, 0, 0, 0};
 
 // What prices and grazing counts are typed with: digits and the signs the
@@ -126,60 +124,6 @@ QFont AtDevicePixels(const QFont& font, int devicePixels, qreal dpr, qreal dpi) 
   return sized;
 }
 
-// The attributes of `event` as the line edit takes them: the same, with the
-// line edit's own caret hidden (the input method's "cursor hidden" state,
-// which lasts until its next event). Where the input method wants the caret
-// in its text, and whether it shows it, go to `caretAt` and `caretShown`.
-QList<QInputMethodEvent::Attribute> WithoutLineEditCaret(const QInputMethodEvent& event, int& caretAt,
-                                                         bool& caretShown) {
-  caretAt = static_cast<int>(event.preeditString().size());
-  caretShown = true;
-  bool placed = false;
-  QList<QInputMethodEvent::Attribute> attributes;
-  for (QInputMethodEvent::Attribute a : event.attributes()) {
-    if (a.type == QInputMethodEvent::Cursor) {
-      caretAt = a.start;
-      caretShown = a.length != 0;
-      a.length = 0;
-      placed = true;
-    }
-    attributes.append(a);
-  }
-  if (!placed) attributes.append({QInputMethodEvent::Cursor, caretAt, 0});
-  return attributes;
-}
-
-// The first and last device column the ink of `character` covers, drawn in
-// `font` on a screen of `dpr` with its origin `phase` (0 to 1) of a device
-// pixel into a column, counted from that column. Drawn, not taken from the
-// font's metrics: hinting and anti-aliasing decide where ink lands.
-std::pair<int, int> InkColumns(QChar character, const QFont& font, qreal dpr, qreal phase) {
-  const QFontMetricsF metrics(font);
-  constexpr int kPad = 4;  // columns either side, for ink beyond the advance
-  QImage image(qCeil(metrics.horizontalAdvance(character) * dpr) + 2 * kPad + 1, qCeil(metrics.height() * dpr) + 1,
-               QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(dpr);
-  image.fill(Qt::transparent);
-  {
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF((kPad + phase) / dpr, metrics.ascent()), QString(character));
-  }
-  int first = image.width();
-  int last = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(line[x]) != 0) {
-        first = std::min(first, x);
-        last = std::max(last, x);
-      }
-  }
-  if (last < 0) return {0, -1};  // a character without ink
-  return {first - kPad, last - kPad};
-}
-
 // Only the week cells hold words; the input method is off in the others.
 bool TakesInputMethod(ItemKind item) { return IsWeekItem(item); }
 
@@ -198,17 +142,22 @@ bool IsHistoryKey(QKeyEvent* event) {
 
 CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet)
     : QLineEdit(parent), sheet_(sheet), composition_(new Composition(this)) {
+  // As an item view's editor: the view paints the cell's frame and
+  // background, the editor only what it shows over them.
+  setFrame(false);
   setValidator(new CellValidator(this));
-  setTextMargins(TextMargins(item_));
   InsertionRules::Field field;
   field.room = [this](const QString& kept) { return roomBeside(kept); };
   field.number = [this] { return takesNumbers(); };
-  field.pasting = [this](bool on) { pendingKind_ = on ? EditKind::Paste : EditKind::Other; };
+  field.pasting = [this](bool started) {
+    if (!started) report(EditKind::Paste);
+  };
   field.adjustMenu = [this](QMenu* menu) { adjustMenu(menu); };
   new InsertionRules(this, std::move(field));
-  connect(this, &QLineEdit::textEdited, this, &CellEditor::onTextEdited);
+  for (int row = 0; row < kRowCount; ++row)
+    for (ItemKind item : kAllItems) given_[Index(row, item)] = sheet_.Item(row, item).size();
   // The line edit's caret stays hidden; the editor draws its own.
-  QInputMethodEvent hidden(QString(), WithoutLineEditCaret(QInputMethodEvent(), composingCaret_, composingShowsCaret_));
+  QInputMethodEvent hidden(QString(), caret_.hidingLineEditCaret(QInputMethodEvent()));
   QLineEdit::inputMethodEvent(&hidden);
   connect(this, &QLineEdit::cursorPositionChanged, this, &CellEditor::restartBlink);
   connect(this, &QLineEdit::selectionChanged, this, &CellEditor::restartBlink);
@@ -220,30 +169,28 @@ CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet)
   });
 }
 
-void CellEditor::setCell(int row, ItemKind item, std::size_t givenLength) {
+void CellEditor::setCell(int row, ItemKind item) {
   const bool moved = row != row_ || item != item_;
   // What is being composed goes into the cell it was typed in, before
   // anything here belongs to the next one.
   if (moved) commitComposition();
   row_ = row;
   item_ = item;
-  setTextMargins(TextMargins(item));
   // Prices and grazing counts take numbers: the input method is off there
   // (a detached input context on Windows), and on in the week cells, which
   // hold words.
   setAttribute(Qt::WA_InputMethodEnabled, TakesInputMethod(item));
   if (moved && hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
-  givenLength_ = givenLength;
-  const QString text = FromCp932(sheet_.Item(row_, item_));
-  marks_ = CountMarks(text);
-  showTextFromStart(text);
+  showSheetText();
 }
 
 QMargins CellEditor::TextMargins(ItemKind item) {
   return item == ItemKind::Debut || item == ItemKind::FirstSP ? kWeekTextMargins : kNumberTextMargins;
 }
 
-void CellEditor::showTextFromStart(const QString& text) {
+void CellEditor::showSheetText() {
+  const QString text = FromCp932(sheet_.Item(row_, item_));
+  marks_ = CountMarks(text);
   // setText also starts the line edit's own undo afresh: it never reaches
   // back into another cell's text.
   setText(text);
@@ -276,10 +223,38 @@ QFont CellEditor::FittingFont(const QFont& font, ItemKind item, int room, qreal 
   return candidate;  // the smallest tried: as much as can be shown
 }
 
-bool CellEditor::sheetChanged() {
-  if (reporting_) return true;
-  setCell(row_, item_, sheet_.Item(row_, item_).size());
-  return false;
+bool CellEditor::sheetChanged(int row, ItemKind item) {
+  const Bytes& bytes = sheet_.Item(row, item);
+  const bool here = row == row_ && item == item_;
+  // What the editor reported is shown already: the echo keeps the length
+  // the cell was given, and the caret where the player left it.
+  if (here && shows(bytes)) return false;
+  given_[Index(row, item)] = bytes.size();
+  if (here) showSheetText();
+  return here;
+}
+
+void CellEditor::sheetReplaced() {
+  for (int row = 0; row < kRowCount; ++row)
+    for (ItemKind item : kAllItems) given_[Index(row, item)] = sheet_.Item(row, item).size();
+  showSheetText();
+}
+
+bool CellEditor::shows(const Bytes& bytes) const {
+  const QString shown = text();
+  const QString decoded = FromCp932(bytes);
+  if (shown == decoded) return true;
+  // The line edit takes a text it is given through its validator, which
+  // puts full-width digits in a number cell as ASCII (the sheet keeps the
+  // bytes until the player edits the cell).
+  QString taken = decoded;
+  int position = 0;
+  return validator()->validate(taken, position) != QValidator::Invalid && shown == taken;
+}
+
+void CellEditor::insertText(const QString& text) {
+  insert(text);
+  report(EditKind::Other);
 }
 
 bool CellEditor::acceptsText(const QString& text) const {
@@ -287,19 +262,22 @@ bool CellEditor::acceptsText(const QString& text) const {
   const auto bytes = ToCp932(WithoutMarks(text));
   if (!bytes) return false;
   const auto length = bytes->size();
-  return length <= static_cast<std::size_t>(lengthLimit()) || length <= givenLength_;
+  return length <= static_cast<std::size_t>(lengthLimit()) || length <= givenLength();
 }
 
 int CellEditor::roomBeside(const QString& kept) const {
   const auto bytes = ToCp932(WithoutMarks(kept));
   if (!bytes) return -1;
-  const auto limit = std::max(static_cast<std::size_t>(lengthLimit()), givenLength_);
+  const auto limit = std::max(static_cast<std::size_t>(lengthLimit()), givenLength());
   return static_cast<int>(limit) - static_cast<int>(bytes->size());
 }
 
 void CellEditor::commitComposition() { composition_->commit(); }
 
-void CellEditor::onTextEdited(const QString& text) {
+void CellEditor::report(EditKind kind) {
+  const QString text = this->text();
+  // The editor shows the sheet's text until the player edits it.
+  if (shows(sheet_.Item(row_, item_))) return;
   const QString storable = WithoutMarks(text);
   const auto bytes = ToCp932(storable);
   if (!bytes) {  // cannot happen after validation; keep the stored bytes
@@ -314,12 +292,10 @@ void CellEditor::onTextEdited(const QString& text) {
     setCursorPosition(cursor);
   }
   marks_ = CountMarks(this->text());
-  const QScopedValueRollback reporting(reporting_, true);
-  emit edited(row_, item_, *bytes, pendingKind_);
+  emit edited(row_, item_, *bytes, kind);
 }
 
 bool CellEditor::event(QEvent* event) {
-  if (event->type() == QEvent::FontChange) inkColumns_.clear();
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     // Undo and redo are the sheet's, never the line edit's.
@@ -363,11 +339,10 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
       return;
     }
   }
-  pendingKind_ = event->matches(QKeySequence::Paste) ? EditKind::Paste
-                 : IsEditingShortcut(event)           ? EditKind::Other
-                                                      : EditKind::Typing;
   QLineEdit::keyPressEvent(event);
-  pendingKind_ = EditKind::Other;
+  // A cut by its short-cut is a step of its own; a paste never comes here
+  // (InsertionRules takes it).
+  report(IsEditingShortcut(event) ? EditKind::Other : EditKind::Typing);
 }
 
 void CellEditor::focusInEvent(QFocusEvent* event) {
@@ -402,16 +377,26 @@ void CellEditor::dragEnterEvent(QDragEnterEvent* event) {
   QLineEdit::dragEnterEvent(event);
 }
 
+void CellEditor::dropEvent(QDropEvent* event) {
+  QLineEdit::dropEvent(event);
+  report(EditKind::Other);
+}
+
+void CellEditor::mouseMoveEvent(QMouseEvent* event) {
+  // A drag of the selection starts here, and a move out of the cell takes
+  // the text away once it is dropped elsewhere.
+  QLineEdit::mouseMoveEvent(event);
+  report(EditKind::Other);
+}
+
 void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
   // A refused commit in a price cell is discarded; the composition goes on.
   const bool refused = item_ == ItemKind::Price && !event->commitString().isEmpty() &&
                        !PassesKeyFilter(event->commitString());
-  QInputMethodEvent taken(event->preeditString(),
-                          WithoutLineEditCaret(*event, composingCaret_, composingShowsCaret_));
+  QInputMethodEvent taken(event->preeditString(), caret_.hidingLineEditCaret(*event));
   if (!refused) taken.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
-  pendingKind_ = refused ? EditKind::Other : EditKind::Typing;
   QLineEdit::inputMethodEvent(&taken);
-  pendingKind_ = EditKind::Other;
+  report(EditKind::Typing);
   event->accept();
   restartBlink();
 }
@@ -446,65 +431,19 @@ void CellEditor::timerEvent(QTimerEvent* event) {
 bool CellEditor::caretShown() const {
   // Where QLineEdit shows its caret: with the focus, while the input method
   // does not hide it, and not over a selection (unless the style says so).
-  if (!focused_ || !blinkOn_ || !composingShowsCaret_ || isReadOnly()) return false;
+  if (!focused_ || !blinkOn_ || !caret_.inputMethodShowsCaret() || isReadOnly()) return false;
   if (!hasSelectedText()) return true;
   QStyleOptionFrame option;
   initStyleOption(&option);
   return style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this);
 }
 
-QRectF CellEditor::caretRect(const QTransform& device) const {
-  const auto toDevice = [&device](qreal x) { return device.map(QPointF(x, 0)).x(); };
-  // The line as the line edit lays it out: the text being composed stands
-  // at the cursor.
-  const QString& composing = composition_->text();
-  QString line = displayText();
-  line.insert(cursorPosition(), composing);
-  const int at = cursorPosition() + (composing.isEmpty() ? 0 : composingCaret_);
-  const QFontMetricsF metrics(font());
-  const qreal before = metrics.horizontalAdvance(line.left(at));
-  // The line edit's caret rectangle reaches five pixels left of where its
-  // caret would stand, that place rounded; the text begins on a whole pixel.
-  const qreal origin = cursorRect().x() + 5 - qRound(before);
-  // One device column, as tall as the line edit's caret.
-  const auto columnRect = [&](int column) {
-    const QTransform logical = device.inverted();
-    const qreal left = logical.map(QPointF(column, 0)).x();
-    const qreal right = logical.map(QPointF(column + 1, 0)).x();
-    return QRectF(left, cursorRect().y(), right - left, metrics.ascent() + metrics.descent());
-  };
-  const int column = qFloor(toDevice(origin + before));
-  if (line.isEmpty() || (at > 0 && at < line.size())) return columnRect(column);
-  // At either end the caret keeps clear of the ink, a column apart where
-  // the cell has room, and inside the frame (and a focus line drawn a pixel
-  // inside it).
-  QStyleOptionFrame option;
-  initStyleOption(&option);
-  const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-  const qreal dpr = device.m11();
-  // The ink of the character beside the caret, from its origin's column.
-  const auto ink = [&](QChar character, qreal x) {
-    const qreal atDevice = toDevice(x);
-    const int originColumn = qFloor(atDevice);
-    const qreal phase = atDevice - originColumn;
-    // Drawn once for each character, phase and scale in the editor's font.
-    const quint64 key = character.unicode() | quint64(qRound(phase * 64)) << 16 | quint64(qRound(dpr * 64)) << 24;
-    auto found = inkColumns_.constFind(key);
-    if (found == inkColumns_.cend()) {
-      if (inkColumns_.size() >= 1024) inkColumns_.clear();
-      found = inkColumns_.insert(key, InkColumns(character, font(), dpr, phase));
-    }
-    return std::pair{originColumn + found->first, originColumn + found->second};
-  };
-  if (at == 0) {
-    const int firstInk = ink(line.front(), origin).first;
-    const int leftmost = qCeil(toDevice(contents.left() + 1));
-    return columnRect(std::max(firstInk - 2, std::min(leftmost, firstInk - 1)));
-  }
-  const int lastInk = ink(line.back(), origin + metrics.horizontalAdvance(line.left(at - 1))).second;
-  const int rightmost = qCeil(toDevice(contents.left() + contents.width())) - 1;
-  return columnRect(std::max(column, std::min(lastInk + 2, std::max(rightmost, lastInk + 1))));
+void CellEditor::setRoomInsideFrame(const QRect& inside) {
+  insideFrame_ = inside;
+  update();
 }
+
+qreal CellEditor::textOrigin() const { return caret_.textOrigin({composition_->text(), cursorRect()}); }
 
 void CellEditor::paintEvent(QPaintEvent* event) {
   QLineEdit::paintEvent(event);
@@ -513,7 +452,8 @@ void CellEditor::paintEvent(QPaintEvent* event) {
   // Inverting what it stands on where the painter can, as the line edit's.
   if (painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-  painter.fillRect(caretRect(painter.deviceTransform()), palette().text());
+  const QRectF caret = caret_.rect(painter.deviceTransform(), {composition_->text(), cursorRect()}, insideFrame_);
+  painter.fillRect(caret, palette().text());
 }
 
 void CellEditor::setHistoryActions(QAction* undo, QAction* redo) {
@@ -533,6 +473,11 @@ void CellEditor::adjustMenu(QMenu* menu) {
       own->deleteLater();
     }
   }
+  // The line edit's own entries (cut, delete) edit the text in their
+  // handlers, which run first: each is an edit of its own.
+  for (QAction* entry : menu->actions())
+    if (entry != undo_ && entry != redo_)
+      connect(entry, &QAction::triggered, this, [this] { report(EditKind::Other); });
 }
 
 }  // namespace kr::ui

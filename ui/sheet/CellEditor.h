@@ -1,6 +1,10 @@
 // The one line edit of the sheet: it stands on the current cell, shows that
-// cell's text and reports each edit of the user as the bytes to store. The
-// sheet's bytes are the truth: the editor reads them and keeps no copy.
+// cell's text and reports each edit of the user, where it comes in, as the
+// bytes to store with the kind of edit it was. The sheet's bytes are the
+// truth: the line edit holds the current cell's text as it shows it, shown
+// afresh whenever the sheet changes under it, and the editor keeps, for
+// each cell, the length of the text the sheet last gave it (the editing
+// rules below need it). The painted view keeps neither.
 //
 // Editing rules (each cell keeps them, whichever cell the editor is on):
 // - Typed, pasted and input-method text must be encodable in CP932 (the JIS
@@ -37,12 +41,14 @@
 //   FittingFont() picks a font the widest such value fits in, as large as
 //   the cell allows at the screen's scale, with the caret after it clear of
 //   the last character.
-// - The editor draws its own caret, one device pixel wide at every scale (as
-//   Windows draws the caret of its edit boxes), clear of the ink at either
-//   end of the text: before the first character it stands left of that
-//   character's ink, after the last one right of it, with a free column
-//   between wherever the cell has room. (QLineEdit's own caret stands where
-//   the text begins and covers the first character's first columns.)
+// - It stands frameless on the cell's room for text, as an item view's
+//   editor does: the view paints the cell's frame and background under it
+//   (the frame in the line edit's look, with the focus when the editor has
+//   it), and the editor draws only its text, the selection and the caret.
+// - The editor draws its own caret (CellCaret), one device pixel wide at
+//   every scale, clear of the ink at either end of the text: before the
+//   first character it stands left of that character's ink, after the last
+//   one right of it, with a free column between wherever the cell has room.
 // - On a week cell it shows the whole text as its tool tip.
 // - Screen readers find it as the one child of the cell it stands on, which
 //   carries the name ("ア 価格"); the editor has no name of its own, so that a
@@ -52,11 +58,12 @@
 #pragma once
 
 #include <QBasicTimer>
-#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
+#include <array>
 
 #include "sheet/ResultSheet.h"
+#include "ui/sheet/CellCaret.h"
 
 namespace kr::ui {
 
@@ -78,18 +85,23 @@ class CellEditor : public QLineEdit {
   // Prices and grazing counts: full-width digits and signs fold to ASCII.
   bool takesNumbers() const { return IsNumberItem(item_); }
 
-  // Moves onto a cell, showing its text from the sheet from its start, with
-  // the length of the text the sheet last gave it. Nothing is reported as an
-  // edit.
-  void setCell(int row, ItemKind item, std::size_t givenLength);
+  // Moves onto a cell, showing its text from the sheet from its start.
+  // Nothing is reported as an edit.
+  void setCell(int row, ItemKind item);
   // The length of the text the sheet last gave the current cell.
-  std::size_t givenLength() const { return givenLength_; }
-  // The sheet's text of the current cell changed: the editor shows it, and
-  // its length becomes the given one. Emits nothing: a text pushed from the
-  // sheet is never reported back as an edit. The user's own edit coming
-  // back from the sheet changes nothing (the editor shows it already);
-  // whether the notice is that echo is returned.
-  bool sheetChanged();
+  std::size_t givenLength() const { return given_[Index(row_, item_)]; }
+  // The sheet's text of a cell changed. The user's own edit coming back
+  // changes nothing (the editor shows it already); any other text's length
+  // becomes the cell's given one, and on the editor's cell the text shows.
+  // Emits nothing: a text pushed from the sheet is never reported back as
+  // an edit. Returns whether the editor shows a new text.
+  bool sheetChanged(int row, ItemKind item);
+  // Every cell's text changed at once (an open): as sheetChanged for each.
+  void sheetReplaced();
+
+  // Puts `text` in place of the selection as an edit of the player's,
+  // through the same rules as typing (a screen reader's editable text).
+  void insertText(const QString& text);
 
   // Whether an edited text may stand in the cell (see the rules above).
   bool acceptsText(const QString& text) const;
@@ -102,11 +114,16 @@ class CellEditor : public QLineEdit {
   // here. Nothing happens without a composition.
   void commitComposition();
 
-  // QLineEdit keeps this many pixels free on either side of its text, inside
-  // the style's contents rectangle and its text margins.
-  static constexpr int kInnerMargin = 2;
-  // The margins the editor keeps around the text of a cell of `item`.
+  // The room a cell of `item` gives its text, from the room inside its
+  // frame: the margins around it.
   static QMargins TextMargins(ItemKind item);
+
+  // The room within the frame of the cell the editor stands on, in the
+  // editor's coordinates: the caret keeps inside it.
+  void setRoomInsideFrame(const QRect& inside);
+  // Where the text begins now, in the editor's coordinates (scrolled as it
+  // shows).
+  qreal textOrigin() const;
 
   // The font in which every value of `item` within its byte limit fits a
   // cell whose text has `room` logical pixels, unscrolled, on a screen of
@@ -116,6 +133,9 @@ class CellEditor : public QLineEdit {
   // pixel further apart, so that the caret after the last one stands clear
   // of its ink.
   static QFont FittingFont(const QFont& font, ItemKind item, int room, qreal dpr, qreal dpi);
+
+  // Whether the caret blinks now: only while the editor has the focus.
+  bool caretBlinking() const { return blink_.isActive(); }
 
   // The undo and redo entries of the window, shown in the context menu in
   // place of the line edit's own.
@@ -136,38 +156,41 @@ class CellEditor : public QLineEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  void onTextEdited(const QString& text);
-  void showTextFromStart(const QString& text);
+  static std::size_t Index(int row, ItemKind item) {
+    return static_cast<std::size_t>(row) * kItemCount + static_cast<std::size_t>(item);
+  }
+  // Tells the edit that just came in, if the text now differs from the
+  // sheet's, as an edit of `kind`. Every way the player edits ends here.
+  void report(EditKind kind);
+  // Shows the sheet's text of the current cell from its start.
+  void showSheetText();
+  // Whether the editor shows `bytes` as the text of its cell.
+  bool shows(const Bytes& bytes) const;
   // Puts the window's undo and redo in place of the line edit's own.
   void adjustMenu(QMenu* menu);
   bool isWeek() const { return IsWeekItem(item_); }
   // The caret: shown again, and blinking afresh, after every change.
   void restartBlink();
   bool caretShown() const;
-  // Where it stands: one device column, given the painter's device
-  // transform.
-  QRectF caretRect(const QTransform& device) const;
 
   const ResultSheet& sheet_;
   int row_ = 0;
   ItemKind item_ = ItemKind::Price;
-  std::size_t givenLength_ = 0;  // bytes of the text the sheet last gave
-  bool reporting_ = false;       // the user's edit is on its way to the sheet
+  // For each cell, the bytes of the text the sheet last gave it.
+  std::array<std::size_t, static_cast<std::size_t>(kRowCount) * kItemCount> given_{};
   int marks_ = 0;                // marks and control characters shown now
   Composition* composition_;     // the input method's text not yet committed
-  int composingCaret_ = 0;       // where the caret stands in it
-  bool composingShowsCaret_ = true;
+  CellCaret caret_{*this};
+  QRect insideFrame_;
   bool focused_ = false;
   bool blinkOn_ = true;
   QBasicTimer blink_;
-  // Where the ink of a character lies (see caretRect), by character, phase
-  // and scale, in the current font.
-  mutable QHash<quint64, std::pair<int, int>> inkColumns_;
-  EditKind pendingKind_ = EditKind::Other;
   QPointer<QAction> undo_;
   QPointer<QAction> redo_;
 };

@@ -94,17 +94,4 @@ void CellFrames::draw(QPainter& painter, const QStyleOptionFrame& option, const 
   painter.drawImage(toDevice.inverted().map(QPointF(device.topLeft())), found->second);
 }
 
-CellEditorStyle::CellEditorStyle(QStyle* base, CellFrames* frames) : QProxyStyle(base), frames_(frames) {}
-
-void CellEditorStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                                    const QWidget* widget) const {
-  if (element == PE_PanelLineEdit) {
-    if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
-      frames_->draw(*painter, *frame, baseStyle(), widget);
-      return;
-    }
-  }
-  QProxyStyle::drawPrimitive(element, option, painter, widget);
-}
-
 }  // namespace kr::ui

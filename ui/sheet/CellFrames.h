@@ -1,6 +1,6 @@
 // The frames of the sheet's cells: drawn once for each size and look, and
-// shared by the painted cells and the editor, so that the editor standing on
-// a cell shows the very pixels of the cell's frame.
+// then copied, since a style draws a frame with paths and antialiasing,
+// which costs more than all else a cell shows.
 //
 // A cell covers the device pixels a widget in its place would paint: at
 // scales such as 125 % it may start or end part-way into a pixel, and a
@@ -13,8 +13,7 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
-#include <QProxyStyle>
+#include <QStyle>
 #include <map>
 #include <tuple>
 
@@ -40,20 +39,6 @@ class CellFrames {
   // colours, the device pixel ratio and the state.
   using Key = std::tuple<int, int, int, int, QRgb, QRgb, qreal, int, int>;
   std::map<Key, QImage> images_;
-};
-
-// The editor's style: its own style in all, except that its panel comes
-// from the cells' frames.
-class CellEditorStyle : public QProxyStyle {
-  Q_OBJECT
- public:
-  // Takes `base` over; `frames` outlives the style.
-  CellEditorStyle(QStyle* base, CellFrames* frames);
-  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override;
-
- private:
-  CellFrames* frames_;
 };
 
 }  // namespace kr::ui

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "sheet/Constants.h"
+#include "sheet/ResultSheet.h"
 
 namespace kr::ui {
 
@@ -15,5 +16,19 @@ QString CellName(int row, ItemKind item);
 // the cell, as typed (markup and blanks included); none for numbers or an
 // empty week.
 QString CellToolTip(ItemKind item, const QString& text);
+
+// The most of one cell's text the sheet decodes and shows (the cell, its tip,
+// a screen reader's value): far wider than any screen in one line, far
+// shorter than what a damaged or hostile document may hold in one cell (up to
+// the document's 64 MiB).
+inline constexpr qsizetype kMostShownCharacters = 4096;
+// A cell's bytes as the sheet shows them: decoded whole, or, for a text longer
+// than kMostShownCharacters, only its start, followed by "…".
+QString ShownText(const Bytes& bytes);
+// The start of a shown text that a line `width` pixels wide can hold, whatever
+// the font: no visible character is narrower than a pixel, and the few that
+// take no room (marks, joiners) are given as much again. A surrogate pair is
+// never split. Laying out only this costs what the cell shows.
+QString ShownPart(const QString& text, int width);
 
 }  // namespace kr::ui

@@ -2,7 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPointer>
 #include <map>
 
@@ -212,6 +212,13 @@ class EditorAccessible : public QAccessibleWidget,
     auto* view = qobject_cast<SheetView*>(editor()->parentWidget());
     return view ? CellInterface(view, view->current()) : QAccessibleWidget::parent();
   }
+  // The field a reader presents is the whole cell, its frame included: the
+  // frameless editor stands on the cell's room for text only.
+  QRect rect() const override {
+    auto* view = qobject_cast<SheetView*>(editor()->parentWidget());
+    QAccessibleInterface* cell = view ? CellInterface(view, view->current()) : nullptr;
+    return cell ? cell->rect() : QAccessibleWidget::rect();
+  }
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Value) return editor()->text();
     return QAccessibleWidget::text(kind);
@@ -268,15 +275,14 @@ class EditorAccessible : public QAccessibleWidget,
     return QAccessibleTextInterface::textAtOffset(AtCaret(offset), boundary, startOffset, endOffset);
   }
   QRect characterRect(int offset) const override {
-    // Measured from the caret, which stands where the line edit scrolled
-    // its text to.
+    // From where the text begins, scrolled as the line edit shows it.
     const QString all = editor()->text();
     if (offset < 0 || offset >= all.size()) return QRect();
-    const QFontMetrics metrics(editor()->font());
+    const QFontMetricsF metrics(editor()->font());
     const QRect caret = editor()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const int x = caret.x() + metrics.horizontalAdvance(all.left(offset)) -
-                  metrics.horizontalAdvance(all.left(editor()->cursorPosition()));
-    const QRect local(x, caret.y(), metrics.horizontalAdvance(all.mid(offset, 1)), caret.height());
+    const qreal left = editor()->textOrigin() + metrics.horizontalAdvance(all.left(offset));
+    const qreal right = left + metrics.horizontalAdvance(all.mid(offset, 1));
+    const QRect local(qRound(left), caret.y(), qRound(right) - qRound(left), caret.height());
     return QRect(editor()->mapToGlobal(local.topLeft()), local.size());
   }
   int offsetAtPoint(const QPoint& point) const override {
@@ -294,7 +300,7 @@ class EditorAccessible : public QAccessibleWidget,
   void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
   void replaceText(int startOffset, int endOffset, const QString& text) override {
     editor()->setSelection(startOffset, endOffset - startOffset);
-    editor()->insert(text);
+    editor()->insertText(text);
   }
 
  private:
@@ -338,6 +344,12 @@ void AnnounceCellText(SheetView* view, int row, ItemKind item, const QString& be
   QAccessible::updateAccessibility(&value);
   QAccessibleTextUpdateEvent text(cell, 0, before, now);
   QAccessible::updateAccessibility(&text);
+}
+
+void AnnounceSheetReplaced(SheetView* view) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleTableModelChangeEvent event(view, QAccessibleTableModelChangeEvent::ModelReset);
+  QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace kr::ui

@@ -23,5 +23,8 @@ void AnnounceCurrentCell(SheetView* view);
 // Tells a screen reader that a cell's text changed from `before` to what the
 // view shows now.
 void AnnounceCellText(SheetView* view, int row, ItemKind item, const QString& before);
+// Tells a screen reader that every cell may show another text now (an open),
+// in one notice, as a table view tells it of its model's reset.
+void AnnounceSheetReplaced(SheetView* view);
 
 }  // namespace kr::ui

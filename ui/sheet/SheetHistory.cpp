@@ -6,86 +6,80 @@ namespace kr::ui {
 
 namespace {
 enum StepId { kItemStep = 1, kCommonPartStep = 2 };
+}  // namespace
 
-// A change from `before` to `after`. A step is pushed after its change was
-// made, so its first redo() does nothing.
-class AppliedStep : public QUndoCommand {
+// A change of one text from `before` to `after`, made by redo() (also when
+// it is pushed) and taken back by undo().
+class SheetHistory::Step : public QUndoCommand {
  public:
-  AppliedStep(Bytes before, Bytes after) : before_(std::move(before)), after_(std::move(after)) {}
+  Step(ResultSheet& sheet, int row, ItemKind item, Bytes before, Bytes after)
+      : sheet_(sheet), row_(row), item_(item), before_(std::move(before)), after_(std::move(after)) {}
   void undo() override { apply(before_); }
-  void redo() override {
-    if (done_) apply(after_);
-    done_ = true;
-  }
+  void redo() override { apply(after_); }
+  // The cell it changes; row -1 for the common part.
+  int row() const { return row_; }
+  ItemKind item() const { return item_; }
 
  protected:
-  virtual void apply(const Bytes& text) = 0;
   // Takes the later step's end as this one's; a step that ends where it
   // began is obsolete, and the stack drops it.
   void extendTo(const Bytes& after) {
     after_ = after;
     setObsolete(after_ == before_);
   }
-  Bytes before_;
-  Bytes after_;
+  const Bytes& after() const { return after_; }
 
  private:
-  bool done_ = false;
+  void apply(const Bytes& text) {
+    if (row_ < 0)
+      sheet_.SetCommonPart(text);
+    else
+      sheet_.SetItem(row_, item_, text);
+  }
+
+  ResultSheet& sheet_;
+  int row_;
+  ItemKind item_;
+  Bytes before_;
+  Bytes after_;
 };
-}  // namespace
 
 // A cell's text.
-class SheetHistory::ItemStep : public AppliedStep {
+class SheetHistory::ItemStep : public Step {
  public:
-  ItemStep(SheetHistory& history, int row, ItemKind item, Bytes before, Bytes after, EditKind kind, bool mergeable)
-      : AppliedStep(std::move(before), std::move(after)), history_(history), row_(row), item_(item), kind_(kind),
-        mergeable_(mergeable) {}
+  ItemStep(ResultSheet& sheet, int row, ItemKind item, Bytes before, Bytes after, EditKind kind, bool mergeable)
+      : Step(sheet, row, item, std::move(before), std::move(after)), kind_(kind), mergeable_(mergeable) {}
 
   int id() const override { return kItemStep; }
   bool mergeWith(const QUndoCommand* other) override {
     const auto* next = static_cast<const ItemStep*>(other);
     // One run of typing in one cell; an emptied cell stands alone.
     if (!next->mergeable_ || kind_ != EditKind::Typing || next->kind_ != EditKind::Typing) return false;
-    if (next->row_ != row_ || next->item_ != item_ || after_.empty() || next->after_.empty()) return false;
-    extendTo(next->after_);
+    if (next->row() != row() || next->item() != item() || after().empty() || next->after().empty()) return false;
+    extendTo(next->after());
     return true;
   }
 
  private:
-  void apply(const Bytes& text) override {
-    history_.lastRow_ = row_;
-    history_.lastItem_ = item_;
-    history_.sheet_.SetItem(row_, item_, text);
-  }
-
-  SheetHistory& history_;
-  int row_;
-  ItemKind item_;
   EditKind kind_;
   bool mergeable_;
 };
 
 // The common part, its three fields together.
-class SheetHistory::CommonPartStep : public AppliedStep {
+class SheetHistory::CommonPartStep : public Step {
  public:
-  CommonPartStep(SheetHistory& history, Bytes before, Bytes after, int run)
-      : AppliedStep(std::move(before), std::move(after)), history_(history), run_(run) {}
+  CommonPartStep(ResultSheet& sheet, Bytes before, Bytes after, int run)
+      : Step(sheet, -1, ItemKind::Price, std::move(before), std::move(after)), run_(run) {}
 
   int id() const override { return kCommonPartStep; }
   bool mergeWith(const QUndoCommand* other) override {
     const auto* next = static_cast<const CommonPartStep*>(other);
     if (run_ == 0 || next->run_ != run_) return false;
-    extendTo(next->after_);
+    extendTo(next->after());
     return true;
   }
 
  private:
-  void apply(const Bytes& text) override {
-    history_.lastRow_ = -1;
-    history_.sheet_.SetCommonPart(text);
-  }
-
-  SheetHistory& history_;
   int run_;
 };
 
@@ -93,33 +87,19 @@ SheetHistory::SheetHistory(ResultSheet& sheet, QObject* parent) : QObject(parent
   stack_.setUndoLimit(0);  // no limit: a sheet's whole history is small
 }
 
-void SheetHistory::push(QUndoCommand* step) {
-  if (replaying_) {
-    delete step;
-    return;
-  }
-  stack_.push(step);
-}
-
-void SheetHistory::itemChanged(int row, ItemKind item, const Bytes& previous) {
-  if (replaying_ || sheet_.Loading()) return;
-  const EditKind kind = pendingKind_;
+void SheetHistory::edit(int row, ItemKind item, Bytes text, EditKind kind) {
+  const Bytes& before = sheet_.Item(row, item);
+  if (before == text) return;
   const int steps = stack_.index();
-  push(new ItemStep(*this, row, item, previous, sheet_.Item(row, item), kind, runOpen_));
+  stack_.push(new ItemStep(sheet_, row, item, before, std::move(text), kind, runOpen_));
   // A run that came back to its start left no step: what follows begins anew.
   runOpen_ = kind == EditKind::Typing && stack_.index() >= steps;
 }
 
-void SheetHistory::commonPartChanged(const Bytes& previous) {
-  if (replaying_ || sheet_.Loading()) return;
+void SheetHistory::editCommonPart(Bytes text) {
+  if (sheet_.CommonPart() == text) return;
   runOpen_ = false;
-  push(new CommonPartStep(*this, previous, sheet_.CommonPart(), commonRun_));
-}
-
-void SheetHistory::edit(int row, ItemKind item, Bytes text, EditKind kind) {
-  pendingKind_ = kind;
-  sheet_.SetItem(row, item, std::move(text));
-  pendingKind_ = EditKind::Other;
+  stack_.push(new CommonPartStep(sheet_, sheet_.CommonPart(), std::move(text), commonRun_));
 }
 
 void SheetHistory::startCommonPartRun() { commonRun_ = ++commonRuns_; }
@@ -136,17 +116,20 @@ void SheetHistory::markSaved() {
   runOpen_ = false;  // typing after a save is a new step
 }
 
-void SheetHistory::undo() { replay(&QUndoStack::canUndo, &QUndoStack::undo); }
-
-void SheetHistory::redo() { replay(&QUndoStack::canRedo, &QUndoStack::redo); }
-
-void SheetHistory::replay(bool (QUndoStack::*can)() const, void (QUndoStack::*step)()) {
-  if (!(stack_.*can)()) return;
+void SheetHistory::undo() {
+  if (!stack_.canUndo()) return;
   runOpen_ = false;
-  replaying_ = true;
-  (stack_.*step)();
-  replaying_ = false;
-  emit replayed(lastRow_, lastItem_);
+  stack_.undo();
+  const auto* step = static_cast<const Step*>(stack_.command(stack_.index()));
+  emit replayed(step->row(), step->item());
+}
+
+void SheetHistory::redo() {
+  if (!stack_.canRedo()) return;
+  runOpen_ = false;
+  stack_.redo();
+  const auto* step = static_cast<const Step*>(stack_.command(stack_.index() - 1));
+  emit replayed(step->row(), step->item());
 }
 
 }  // namespace kr::ui

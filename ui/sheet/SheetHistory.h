@@ -1,17 +1,20 @@
 // Undo and redo for the whole sheet: the cells' texts and the common part.
 //
-// The history follows the sheet's change notices, which carry the text from
-// before each change; it keeps no copy of the sheet. Each change is a step:
+// Every change the player makes goes into the sheet through here, and its
+// step is pushed where the change is made, with what the cell held before
+// (as in Qt's undo framework): the history keeps no copy of the sheet. Each
+// change is a step:
 // - a run of typing in one cell is one step (it ends when another step is
 //   recorded, when the editor leaves the cell, or when the cell is emptied,
 //   which is a step of its own);
-// - a paste, a cut, a guided-entry answer and every other write is a step;
+// - a paste, a cut, a guided-entry answer and every other edit is a step;
 // - the common part's changes during one run of its dialog are one step.
 // A run that comes back to where it began ("5", type 6, Backspace) leaves no
 // step: nothing is there to undo.
 // Undo and redo write through the sheet, so everything that follows the
-// sheet follows them as any change. The stack's clean state is the state
-// the document was last opened or saved in.
+// sheet follows them as any change. A sheet replaced as a whole (an open)
+// is no step: the history then starts afresh. The stack's clean state is the
+// state the document was last opened or saved in.
 #pragma once
 
 #include <QObject>
@@ -28,14 +31,15 @@ class SheetHistory : public QObject {
   explicit SheetHistory(ResultSheet& sheet, QObject* parent = nullptr);
 
   QUndoStack& stack() { return stack_; }
+  const QUndoStack& stack() const { return stack_; }
 
-  // The sheet's notices: a cell's and the common part's text changed.
-  void itemChanged(int row, ItemKind item, const Bytes& previous);
-  void commonPartChanged(const Bytes& previous);
-
-  // Writes a user's edit into the sheet; its notice becomes a step of that
-  // kind (a run of typing in one cell merges into one step).
+  // Writes an edit of a cell into the sheet as a step of its kind (a run of
+  // typing in one cell merges into one step). A text equal to the cell's is
+  // no edit.
   void edit(int row, ItemKind item, Bytes text, EditKind kind);
+  // Writes the common part (its three fields joined) as a step; within a run
+  // of its dialog the changes merge into one.
+  void editCommonPart(Bytes text);
   // The typing run in progress ends (the editor left its cell).
   void endTypingRun() { runOpen_ = false; }
   // The common part's changes from here until endCommonPartRun() are one step.
@@ -59,20 +63,15 @@ class SheetHistory : public QObject {
   void replayed(int row, ItemKind item);
 
  private:
+  class Step;
   class ItemStep;
   class CommonPartStep;
-  void push(QUndoCommand* step);
-  void replay(bool (QUndoStack::*can)() const, void (QUndoStack::*step)());
 
   ResultSheet& sheet_;
   QUndoStack stack_;
-  bool replaying_ = false;  // the sheet's notices now come from an undo or redo
-  EditKind pendingKind_ = EditKind::Other;
   bool runOpen_ = false;
   int commonRun_ = 0;  // the common part's run in progress, 0 for none
   int commonRuns_ = 0;
-  int lastRow_ = -1;
-  ItemKind lastItem_ = ItemKind::Price;
 };
 
 }  // namespace kr::ui

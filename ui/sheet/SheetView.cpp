@@ -13,13 +13,14 @@
 #include <QStaticText>
 #include <QTextLayout>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QtMath>
+#include <bitset>
 #include <map>
 #include <utility>
 
+#include "ui/sheet/CellCaret.h"
 #include "ui/sheet/CellLabels.h"
 #include "ui/look/ColorValues.h"
 #include "ui/platform/Cp932.h"
@@ -48,6 +49,24 @@ QPoint RowOrigin(int row) {
   return kFirstRow + QPoint(kColumnWidth * column, kRowPitch * (row - kRowsPerColumn * column));
 }
 
+// Calls `visit` for each row whose place (its letter and cells, and the
+// space between them) `area` (in the view) touches.
+template <typename Visit>
+void ForRowsIn(const QRect& area, Visit&& visit) {
+  const int lastColumn = (kRowCount - 1) / kRowsPerColumn;
+  const int firstColumn = std::max(0, (area.left() - kFirstRow.x()) / kColumnWidth);
+  const int toColumn = std::min(lastColumn, (area.right() - kFirstRow.x()) / kColumnWidth);
+  const int firstPlace = std::max(0, (area.top() - kFirstRow.y()) / kRowPitch);
+  const int toPlace = std::min(kRowsPerColumn - 1, (area.bottom() - kFirstRow.y()) / kRowPitch);
+  for (int column = firstColumn; column <= toColumn; ++column) {
+    for (int place = firstPlace; place <= toPlace; ++place) {
+      const int row = column * kRowsPerColumn + place;
+      if (!ResultSheet::ValidRow(row)) break;
+      visit(row);
+    }
+  }
+}
+
 // The cell after (or before) one in the tab order: row by row, each row's
 // cells from left to right; nullopt past either end.
 std::optional<CellPosition> Neighbour(CellPosition cell, bool next) {
@@ -71,15 +90,15 @@ SheetView::SheetView(QWidget* parent, const ResultSheet& sheet) : QWidget(parent
   for (int row = 0; row < kRowCount; ++row) {
     for (ItemKind item : kAllItems) {
       const Bytes& bytes = sheet_.Item(row, item);
-      if (bytes.empty()) continue;
-      at(row, item).text = FromCp932(bytes);
-      at(row, item).givenLength = bytes.size();
+      if (!bytes.empty()) at(row, item).text = ShownText(bytes);
     }
   }
+  sheet_.AddListener(this);
   forgetFits();
 }
 
 SheetView::~SheetView() {
+  sheet_.RemoveListener(this);
   if (editor_) editor_->removeEventFilter(this);
 }
 
@@ -104,24 +123,13 @@ void SheetView::makeEditor() {
   editor_ = new CellEditor(this, sheet_);
   editor_->setObjectName(QStringLiteral("CellEditor"));
   editor_->installEventFilter(this);
-  styleEditor();
   connect(editor_, &CellEditor::edited, this, &SheetView::edited);
   if (historyActions_.first) editor_->setHistoryActions(historyActions_.first, historyActions_.second);
-  editor_->setCell(current_.row, current_.item, at(current_.row, current_.item).givenLength);
+  editor_->setCell(current_.row, current_.item);
   placeEditor();
   editor_->show();
-  // Drawn by the editor from now on.
+  // Its text is the editor's from now on.
   updateCell(current_.row, current_.item);
-}
-
-void SheetView::styleEditor() {
-  frames_.clear();
-  if (!editor_) return;
-  QPointer<CellEditorStyle> old = editorStyle_;
-  editorStyle_ = new CellEditorStyle(QStyleFactory::create(style()->name()), &frames_);
-  editorStyle_->setParent(editor_);
-  editor_->setStyle(editorStyle_);
-  delete old;
 }
 
 QRect SheetView::CellRect(int row, ItemKind item) {
@@ -144,25 +152,16 @@ std::optional<CellPosition> SheetView::cellAt(const QPoint& point) const {
   return std::nullopt;
 }
 
-void SheetView::takeBackFromEditor() {
-  if (!editor_) return;
-  Cell& cell = at(current_.row, current_.item);
-  cell.givenLength = editor_->givenLength();
-}
-
 void SheetView::setCurrent(CellPosition cell, bool selectAll) {
   editor();
   const bool moved = !(cell == current_);
   // Text still being composed belongs to the cell it was typed in.
   if (moved) editor_->commitComposition();
-  if (moved) {
-    takeBackFromEditor();
-    updateCell(current_.row, current_.item);  // painted again, from its start
-  }
+  if (moved) updateCell(current_.row, current_.item);  // painted again, from its start
   current_ = cell;
-  const Cell& state = at(cell.row, cell.item);
-  if (moved) editor_->setCell(cell.row, cell.item, state.givenLength);
+  if (moved) editor_->setCell(cell.row, cell.item);
   placeEditor();
+  if (moved) updateCell(cell.row, cell.item);  // its text is the editor's now
   if (selectAll) editor_->selectAll();
   if (moved) {
     AnnounceCurrentCell(this);
@@ -170,31 +169,44 @@ void SheetView::setCurrent(CellPosition cell, bool selectAll) {
   }
 }
 
-void SheetView::itemChanged(int row, ItemKind item) {
+void SheetView::ItemChanged(int row, ItemKind item, const Bytes&) {
   Cell& cell = at(row, item);
-  const Bytes& bytes = sheet_.Item(row, item);
-  const QString before = std::exchange(cell.text, FromCp932(bytes));
+  const QString before = std::exchange(cell.text, ShownText(sheet_.Item(row, item)));
   cell.layout.reset();
-  if (current_ == CellPosition{row, item} && editor_) {
-    // The user's own edit coming back keeps the length the cell was given.
-    if (!editor_->sheetChanged()) fitEditor();
-    cell.givenLength = editor_->givenLength();
-  } else {
-    cell.givenLength = bytes.size();
-    updateCell(row, item);
-  }
+  // The editor paints its own cell.
+  if (editor_ && editor_->sheetChanged(row, item)) fitEditor();
+  if (!editor_ || !(current_ == CellPosition{row, item})) updateCell(row, item);
   if (cell.text != before) AnnounceCellText(this, row, item, before);
+}
+
+void SheetView::SheetReplaced() {
+  for (int row = 0; row < kRowCount; ++row) {
+    for (ItemKind item : kAllItems) {
+      Cell& cell = at(row, item);
+      cell.text = ShownText(sheet_.Item(row, item));
+      cell.layout.reset();
+    }
+  }
+  if (editor_) {
+    editor_->sheetReplaced();
+    fitEditor();
+  }
+  update();
+  AnnounceSheetReplaced(this);
 }
 
 QString SheetView::toolTip(int row, ItemKind item) const { return CellToolTip(item, text(row, item)); }
 
-void SheetView::setHighlight(int row, std::optional<QColor> background) {
-  auto& highlight = highlights_[static_cast<std::size_t>(row)];
-  if (highlight == background) return;
-  highlight = background;
-  if (editor_ && current_ == CellPosition{row, ItemKind::Price})
-    editor_->setPalette(cellPalette(row, ItemKind::Price));
-  updateCell(row, ItemKind::Price);
+void SheetView::setHighlights(const std::array<bool, kRowCount>& rows, QColor background) {
+  for (int row = 0; row < kRowCount; ++row) {
+    auto& highlight = highlights_[static_cast<std::size_t>(row)];
+    const std::optional<QColor> wanted =
+        rows[static_cast<std::size_t>(row)] ? std::optional(background) : std::nullopt;
+    if (highlight == wanted) continue;
+    highlight = wanted;
+    if (editor_ && current_ == CellPosition{row, ItemKind::Price}) editor_->setPalette(editorPalette());
+    updateCell(row, ItemKind::Price);
+  }
 }
 
 QPalette SheetView::cellPalette(int row, ItemKind item) const {
@@ -211,6 +223,14 @@ QPalette SheetView::cellPalette(int row, ItemKind item) const {
   return highlightPalette_->second;
 }
 
+QPalette SheetView::editorPalette() const {
+  QPalette colours = cellPalette(current_.row, current_.item);
+  // Its line edit's panel is the cell's inside, which the view has painted:
+  // the editor draws only its text, selection and caret over it.
+  colours.setBrush(QPalette::Base, QBrush());
+  return colours;
+}
+
 QFont SheetView::cellFont(ItemKind item) const { return fittedFont(item); }
 
 const QFont& SheetView::fittedFont(ItemKind item) const {
@@ -218,7 +238,7 @@ const QFont& SheetView::fittedFont(ItemKind item) const {
   // until a cell of the column shows something.
   auto& fitted = fonts_[static_cast<std::size_t>(item)];
   if (!fitted)
-    fitted = CellEditor::FittingFont(font(), item, textRoom(item).width() - 2 * CellEditor::kInnerMargin,
+    fitted = CellEditor::FittingFont(font(), item, textRoom(item).width() - 2 * CellCaret::kInnerMargin,
                                      fittedScale_, logicalDpiY());
   return *fitted;
 }
@@ -238,8 +258,26 @@ void SheetView::forgetFits() {
 }
 
 void SheetView::placeEditor() {
-  editor_->setPalette(cellPalette(current_.row, current_.item));
-  editor_->setGeometry(CellRect(current_.row, current_.item));
+  editor_->setPalette(editorPalette());
+  // On the cell's room for text, as far as it lies within the cell (a
+  // number's reaches past the frame on the right, where the caret after the
+  // last digit may stand); text margins put the text just where a painted
+  // cell lays it out.
+  const QRect cell = CellRect(current_.row, current_.item);
+  const QRect room = textRoom(current_.item).translated(cell.topLeft());
+  const QRect place = room.intersected(cell);
+  editor_->setGeometry(place);
+  QStyleOptionFrame frameless;
+  frameless.initFrom(editor_);
+  frameless.rect = QRect(QPoint(), place.size());
+  frameless.lineWidth = 0;
+  frameless.midLineWidth = 0;
+  frameless.state |= QStyle::State_Sunken;
+  const QRect contents = editor_->style()->subElementRect(QStyle::SE_LineEditContents, &frameless, editor_);
+  const QRect text = room.translated(-place.topLeft());
+  editor_->setTextMargins(text.left() - contents.left(), text.top() - contents.top(),
+                          contents.right() - text.right(), contents.bottom() - text.bottom());
+  editor_->setRoomInsideFrame(insideFrame(current_.item).translated(cell.topLeft() - place.topLeft()));
   fitEditor();
 }
 
@@ -275,10 +313,15 @@ void SheetView::paintLetters(QPainter& painter, const QRegion& dirty) {
       }
     }
   }
-  for (int row = 0; row < kRowCount; ++row) {
-    const QRect area = LetterArea(row);
-    // As a label sized to its letter draws it, from its top left.
-    if (dirty.intersects(area)) painter.drawGlyphRun(area.topLeft(), (*letters_)[static_cast<std::size_t>(row)]);
+  std::bitset<kRowCount> drawn;
+  for (const QRect& dirtyArea : dirty) {
+    ForRowsIn(dirtyArea, [&](int row) {
+      const QRect area = LetterArea(row);
+      if (drawn.test(static_cast<std::size_t>(row)) || !area.intersects(dirtyArea)) return;
+      drawn.set(static_cast<std::size_t>(row));
+      // As a label sized to its letter draws it, from its top left.
+      painter.drawGlyphRun(area.topLeft(), (*letters_)[static_cast<std::size_t>(row)]);
+    });
   }
 }
 
@@ -289,13 +332,14 @@ void SheetView::changeEvent(QEvent* event) {
       fitFonts();
       break;
     case QEvent::StyleChange:
-      styleEditor();
+      frames_.clear();
       fitFonts();
+      if (editor_) placeEditor();
       break;
     case QEvent::PaletteChange:
       frames_.clear();
       highlightPalette_.reset();
-      if (editor_) editor_->setPalette(cellPalette(current_.row, current_.item));
+      if (editor_) editor_->setPalette(editorPalette());
       update();
       break;
     default:
@@ -319,11 +363,17 @@ void SheetView::paintEvent(QPaintEvent* event) {
   // The letters first: they share the window's font and colour.
   paintLetters(painter, dirty);
   QStyleOptionFrame frame = frameOption();
-  for (int row = 0; row < kRowCount; ++row) {
-    for (ItemKind item : kAllItems) {
-      if (current_ == CellPosition{row, item} && editor_ && editor_->isVisible()) continue;  // the editor's
-      if (dirty.intersects(CellRect(row, item))) paintCell(painter, frame, row, item);
-    }
+  // Most repaints are of a few cells: only those under the region are
+  // looked at, each once.
+  std::bitset<static_cast<std::size_t>(kRowCount) * kItemCount> painted;
+  for (const QRect& area : dirty) {
+    ForRowsIn(area, [&](int row) {
+      for (ItemKind item : kAllItems) {
+        if (painted.test(Index(row, item)) || !CellRect(row, item).intersects(area)) continue;
+        painted.set(Index(row, item));
+        paintCell(painter, frame, row, item);
+      }
+    });
   }
   if (!editor_ && !editorPending_) {
     editorPending_ = true;
@@ -332,31 +382,40 @@ void SheetView::paintEvent(QPaintEvent* event) {
 }
 
 void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item) {
-  // The frame and the text as the editor would draw them.
+  // The frame in a line edit's look; the text as the line edit lays it out.
   const QRect rect = CellRect(row, item);
   frame.rect = rect;
   const bool highlighted = item == ItemKind::Price && highlights_[static_cast<std::size_t>(row)];
   const QPalette normal = frame.palette;
   if (highlighted) frame.palette = cellPalette(row, item);
+  const bool edited = editor_ && editor_->isVisible() && current_ == CellPosition{row, item};
+  if (edited) {
+    // The current cell's frame as the line edit's own would look.
+    if (editor_->hasFocus()) frame.state |= QStyle::State_HasFocus;
+    if (editor_->underMouse()) frame.state |= QStyle::State_MouseOver;
+  }
   paintFrame(painter, frame);
+  frame.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
   const QColor textColour = frame.palette.color(QPalette::Text);
   if (highlighted) frame.palette = normal;
   Cell& cell = at(row, item);
-  if (cell.text.isEmpty()) return;
+  if (cell.text.isEmpty() || edited) return;
   const QRect contents = textRoom(item).translated(rect.topLeft());
   const QFont& font = fittedFont(item);
   if (!cell.layout) {
     // Laid out once for each text and font, not at every paint.
+    // Only what the cell can show: a loaded cell may hold megabytes.
     const QFontMetrics metrics(font);
-    cell.layout.emplace(cell.text);
+    const QString shown = ShownPart(cell.text, contents.width());
+    cell.layout.emplace(shown);
     cell.layout->setTextFormat(Qt::PlainText);
     cell.layout->prepare(QTransform(), font);
     // Where a line edit puts its line: centred by the taller of the font
     // and the text; it lays the text out with the exact ascent and moves it
     // by the whole pixels that ascent differs from the rounded one.
-    cell.lineHeight = std::max(metrics.boundingRect(cell.text).height(), metrics.height());
+    cell.lineHeight = std::max(metrics.boundingRect(shown).height(), metrics.height());
     cell.shift = static_cast<int>(QFontMetricsF(font).ascent() - metrics.ascent());
-    cell.overflows = cell.layout->size().width() > contents.width() - 2 * CellEditor::kInnerMargin;
+    cell.overflows = cell.layout->size().width() > contents.width() - 2 * CellCaret::kInnerMargin;
   }
   const int top = contents.y() + (contents.height() - cell.lineHeight + 1) / 2 - cell.shift;
   if (painterFont_ != &font) {
@@ -364,7 +423,7 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
     painterFont_ = &font;
   }
   if (painter.pen().color() != textColour) painter.setPen(textColour);
-  const QPointF at(contents.x() + CellEditor::kInnerMargin, top);
+  const QPointF at(contents.x() + CellCaret::kInnerMargin, top);
   if (!cell.overflows) {
     painter.drawStaticText(at, *cell.layout);
     return;
@@ -394,15 +453,15 @@ QStyleOptionFrame SheetView::frameOption() const {
   return frame;
 }
 
+QRect SheetView::insideFrame(ItemKind item) const {
+  QStyleOptionFrame frame = frameOption();
+  frame.rect = QRect(QPoint(), CellRect(0, item).size());
+  return style()->subElementRect(QStyle::SE_LineEditContents, &frame, this);
+}
+
 const QRect& SheetView::textRoom(ItemKind item) const {
   auto& room = contents_[static_cast<std::size_t>(item)];
-  if (!room) {
-    QStyleOptionFrame frame = frameOption();
-    frame.rect = QRect(QPoint(), CellRect(0, item).size());
-    room = style()
-               ->subElementRect(QStyle::SE_LineEditContents, &frame, this)
-               .marginsRemoved(CellEditor::TextMargins(item));
-  }
+  if (!room) room = insideFrame(item).marginsRemoved(CellEditor::TextMargins(item));
   return *room;
 }
 
@@ -432,11 +491,18 @@ bool SheetView::eventFilter(QObject* watched, QEvent* event) {
       if (reason == Qt::TabFocusReason) setCurrent({0, ItemKind::Price});
       if (reason == Qt::BacktabFocusReason) setCurrent({kRowCount - 1, ItemKind::FirstSP});
       fitEditor();
+      updateCell(current_.row, current_.item);  // its frame shows the focus
       // Once the line edit has told that it has the focus, the reader hears
       // the cell it stands on.
       QMetaObject::invokeMethod(this, [this] { AnnounceCurrentCell(this); }, Qt::QueuedConnection);
       break;
     }
+    case QEvent::FocusOut:
+    case QEvent::Enter:
+    case QEvent::Leave:
+      // The current cell's frame follows the editor's focus and the pointer.
+      updateCell(current_.row, current_.item);
+      break;
     default:
       break;
   }

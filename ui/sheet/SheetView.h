@@ -1,7 +1,10 @@
 // The main window's grid, painted: 71 rows of a letter and four cells, in
 // three screen columns of 20 rows and a fourth of 11. One widget draws the
-// letters, the cells' frames, their texts and the price highlighting; one
-// line edit (CellEditor) stands on the current cell and does all editing.
+// letters, every cell's frame and background (the current cell's too, with
+// the focus when the editor has it), their texts and the price
+// highlighting; one frameless line edit (CellEditor) stands on the current
+// cell's room for text, shows its text and does all editing, as an item
+// view's editor does.
 //
 // For the player it is a grid of entry cells:
 // - Tab and Shift+Tab run through the cells row by row (price, grazing
@@ -20,7 +23,6 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QImage>
-#include <QPointer>
 #include <QStaticText>
 #include <QWidget>
 #include <array>
@@ -43,12 +45,12 @@ struct CellPosition {
   friend bool operator==(const CellPosition&, const CellPosition&) = default;
 };
 
-class SheetView : public QWidget {
+class SheetView : public QWidget, private ResultSheet::Listener {
   Q_OBJECT
  public:
   // Fills `parent` (the window's client area), beneath its other widgets,
   // and comes after them in the tab order. It shows `sheet`, which must
-  // outlive it, and follows it through itemChanged().
+  // outlive it, and follows its notices.
   SheetView(QWidget* parent, const ResultSheet& sheet);
   ~SheetView() override;
 
@@ -70,18 +72,15 @@ class SheetView : public QWidget {
   // with the keyboard does.
   void setCurrent(CellPosition cell, bool selectAll = false);
 
-  // The sheet's text of a cell changed: the cell shows the new one. The
-  // user's own edit coming back from the sheet keeps everything (its given
-  // length included).
-  void itemChanged(int row, ItemKind item);
-  // The text a cell shows.
+  // The text a cell shows (ShownText: a huge one only from its start).
   const QString& text(int row, ItemKind item) const { return at(row, item).text; }
   // The tool tip a cell shows (week cells with text only).
   QString toolTip(int row, ItemKind item) const;
 
-  // Highlights a price cell in `background` (nullopt: the normal colours);
-  // its digits take black or white, whichever stands out.
-  void setHighlight(int row, std::optional<QColor> background);
+  // Highlights the price cells of the rows flagged in `background`, the
+  // others in the normal colours; the digits on a highlight take black or
+  // white, whichever stands out.
+  void setHighlights(const std::array<bool, kRowCount>& rows, QColor background);
   // The colours and the font a cell is painted with.
   QPalette cellPalette(int row, ItemKind item) const;
   QFont cellFont(ItemKind item) const;
@@ -106,7 +105,6 @@ class SheetView : public QWidget {
   // What a cell draws; its bytes are the sheet's.
   struct Cell {
     QString text;
-    std::size_t givenLength = 0;  // bytes of the text the sheet last gave
     // The text laid out in the cell's font, made at its first paint.
     std::optional<QStaticText> layout;
     int lineHeight = 0;
@@ -118,15 +116,20 @@ class SheetView : public QWidget {
   static std::size_t Index(int row, ItemKind item) {
     return static_cast<std::size_t>(row) * kItemCount + static_cast<std::size_t>(item);
   }
+  // The sheet's notices: the cells show the new texts.
+  void ItemChanged(int row, ItemKind item, const Bytes& previous) override;
+  void CommonPartChanged(const Bytes&) override {}
+  void SheetReplaced() override;
   void makeEditor();
   // Puts the editor on the current cell, in its colours and font.
   void placeEditor();
-  // The look of a cell's frame, and the room for a cell's text in it (from
-  // the cell's top left).
+  // The look of a cell's frame, the room inside the frame, and the room for
+  // a cell's text in it (both from the cell's top left).
   QStyleOptionFrame frameOption() const;
+  QRect insideFrame(ItemKind item) const;
   const QRect& textRoom(ItemKind item) const;
-  // Keeps what the editor knows of its cell before it moves on.
-  void takeBackFromEditor();
+  // The editor's colours: its cell's, over the background the view paints.
+  QPalette editorPalette() const;
   // Fits the cells' fonts anew, at the screen's scale, and repaints.
   void fitFonts();
   // Fits them anew when next asked for, without repainting.
@@ -136,12 +139,11 @@ class SheetView : public QWidget {
   const QFont& fittedFont(ItemKind item) const;
   void paintLetters(QPainter& painter, const QRegion& dirty);
   void forwardMouse(QMouseEvent* event);
+  // The cell's frame and background, and its text unless the editor shows
+  // it.
   void paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item);
   void paintFrame(QPainter& painter, const QStyleOptionFrame& option);
   void updateCell(int row, ItemKind item) { update(CellRect(row, item)); }
-  // Gives the editor a style that draws its frame from frames_, over the
-  // view's own style.
-  void styleEditor();
 
   const ResultSheet& sheet_;
   std::array<Cell, static_cast<std::size_t>(kRowCount) * kItemCount> cells_;
@@ -151,9 +153,8 @@ class SheetView : public QWidget {
   mutable std::array<std::optional<QFont>, kItemCount> fonts_{};
   qreal fittedScale_ = 1;  // the device pixel ratio fonts_ fit
   std::optional<std::array<QGlyphRun, kRowCount>> letters_;
-  // The cells' frames, which the editor draws too, through its style.
+  // The cells' frames, drawn once for each look.
   CellFrames frames_;
-  QPointer<CellEditorStyle> editorStyle_;
   // Each column's room for the text inside a cell, from the cell's top left.
   mutable std::array<std::optional<QRect>, kItemCount> contents_{};
   CellEditor* editor_ = nullptr;

@@ -27,7 +27,7 @@ bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
     // the number it is.
     std::optional<Bytes> bytes = ToCp932(IsNumberItem(item) ? ToNumberForms(*answer) : *answer);
     if (!bytes) throw Error("入力された文字の中にシフトJISで表せない文字があります");
-    entry.sheet.SetItem(row, item, std::move(*bytes));
+    entry.write(row, item, std::move(*bytes));
   }
   if (entry.settings.AutoSave && entry.save) entry.save();
   return true;

@@ -1,7 +1,7 @@
 // The window side of macro compatibility mode: each item is asked in the
-// input box, the answer goes into the sheet (so the cells and the live
-// statistics follow through the sheet's change listener) and, with automatic
-// saving on, the document is saved after every accepted answer.
+// input box, the answer goes into the sheet as an edit (so the cells and the
+// live statistics follow the sheet's notice) and, with automatic saving on,
+// the document is saved after every accepted answer.
 #pragma once
 
 #include <functional>
@@ -27,6 +27,8 @@ struct GuidedEntry {
   // The walk's one input box, up from the first question to the end (when
   // null, each question has a box of its own).
   Prompts::InputRun* questions = nullptr;
+  // Writes an accepted answer into the sheet, as a step of its history.
+  std::function<void(int row, ItemKind item, Bytes text)> write;
 };
 
 // Asks for one item of one row: true when an answer was accepted (whatever

@@ -35,7 +35,8 @@
 #include "ui/prompts/Prompts.h"
 #include "ui/platform/SystemDocumentFiles.h"
 #include "ui/prompts/QtFileDialogs.h"
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryOffer.h"
+#include "ui/recovery/RecoveryWriter.h"
 #include "ui/sheet/SheetHistory.h"
 #include "ui/sheet/SheetView.h"
 #include "ui/dialogs/SubDialog.h"
@@ -70,6 +71,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 // Sets a label's text, keeping its right edge where it was. The text is the
 // value a screen reader gives with the label's name.
 void SetRightAligned(QLabel* label, const QString& text) {
+  if (label->text() == text) return;
   label->setText(text);
   label->setAccessibleDescription(text);
   const QSize size = label->sizeHint();
@@ -102,7 +104,8 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      preferences_(preferences) {
+      preferences_(preferences),
+      statistics_(document_.sheet(), settings_, [] { return QLocale::system().decimalPoint().toStdString(); }) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QString::fromUtf8(kPlainCaption.data(), static_cast<qsizetype>(kPlainCaption.size())));
   setFont(KanarollFont());
@@ -121,10 +124,9 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
   setAcceptDrops(true);
 
   dialogs_ = std::make_unique<QtFileDialogs>(this);
-  files_ = std::make_unique<SystemDocumentFiles>();
-  makeFileCommands();
+  setDocumentFiles(std::make_unique<SystemDocumentFiles>());
 
-  connect(&document_, &Document::itemChanged, this, &MainWindow::onSheetChanged);
+  statistics_.SetNotice([this](const SheetStatistics::Figures& figures) { showStatistics(figures); });
   cmbClip_->setFocus();
 }
 
@@ -241,13 +243,25 @@ void MainWindow::makeFileCommands() {
 }
 
 void MainWindow::keepRecoveryCopies(const QString& folder) {
-  document_.keepRecoveryCopies(this, folder, [this](const std::string& path, std::string_view document) {
-    return commands_->Restore(path, document);
-  });
+  document_.keepRecoveryCopies(folder);
+  RecoveryWriter* writer = recoveryWriter();
+  // Said once each: the player's changes are no longer kept safe, and they
+  // are again.
+  connect(writer, &RecoveryWriter::copiesFailing, this,
+          [this](const QString& message) { Prompts::error(this, QString::fromStdString(ErrorBoxText(message.toStdString()))); });
+  connect(writer, &RecoveryWriter::copiesResumed, this,
+          [this](const QString& message) { Prompts::notice(this, message); });
 }
 
 void MainWindow::setDocumentFiles(std::unique_ptr<DocumentFiles> files) {
   files_ = std::move(files);
+  // A document written in place (its folder may not be written) has its
+  // new bytes in the recovery copy first.
+  if (auto* system = dynamic_cast<SystemDocumentFiles*>(files_.get()))
+    system->setKeepSafe([this](const std::string& path, const Bytes& bytes) {
+      RecoveryWriter* writer = recoveryWriter();
+      return writer && writer->keepSafe(path, bytes);
+    });
   makeFileCommands();
 }
 
@@ -261,9 +275,6 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
   helpFile_ = HelpFileOfThisProgram();
   // The grid was built with the window; no change event fired meanwhile.
   const bool read = RunCommand(this, [&] {
-    // One look at the stored preferences, and at most one write (the keys a
-    // first start creates).
-    PreferenceReading reading(preferences_);
     PreferenceStore store(preferences_);
     LoadRecentFiles(store, recentFiles_);
     rebuildRecentMenu();
@@ -275,14 +286,17 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
   if (!notice.empty()) Prompts::error(this, QString::fromStdString(ErrorBoxText(notice)));
   // Typed values left by a window that ended without saving come first, even
   // when the preferences could not be read.
-  if (RecoveryKeeper* recovery = recoveryKeeper()) recovery->offerOrphanedCopies();
+  if (RecoveryWriter* writer = recoveryWriter())
+    RecoveryOffer(this, *writer, [this](const std::string& path, std::string_view document) {
+      return commands_->Restore(path, document);
+    }).run();
   if (!read) {
     rebuildRecentMenu();  // the entries read before the error
     return;
   }
   if (!document) return;
   // The restored sheet is modified: the open will ask about it.
-  if (sheet().Modified())
+  if (document_.modified())
     documentAfterShowing_ = document;
   else
     openWithoutDialog(*document);
@@ -290,7 +304,9 @@ void MainWindow::FormCreate(const std::optional<std::string>& document) {
 
 void MainWindow::FormDestroy() {
   HelpWindow::Quit();
-  storeRecentFiles();
+  // Each change was merged into the stored list as it came; this catches up
+  // on those that failed, and leaves other windows' entries alone.
+  storeRecentFiles({});
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -314,7 +330,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (!mayClose) RunCommand(this, [&] { mayClose = commands_->CloseQuery(); });
   if (mayClose) {
     // Whatever the answer was, the player has decided about the changes.
-    if (RecoveryKeeper* recovery = recoveryKeeper()) recovery->discard();
+    if (RecoveryWriter* writer = recoveryWriter()) writer->discard();
     event->accept();
   } else {
     event->ignore();
@@ -336,39 +352,10 @@ bool MainWindow::approveSessionEnd() {
 
 // --- the sheet and the live statistics ---------------------------------------
 
-void MainWindow::onSheetChanged(int row, ItemKind item) {
-  sheetView_->itemChanged(row, item);
-  switch (item) {
-    case ItemKind::Price:
-      Edit1Change();
-      break;
-    case ItemKind::ST:
-      Edit72Change();
-      break;
-    case ItemKind::Debut:
-    case ItemKind::FirstSP:
-      break;  // no statistics; the history marks the document modified
-  }
-}
-
-void MainWindow::Edit1Change() {
-  const auto result = RecalculatePrice(document_.sheet(), settings_);
-  if (!result) return;
-  SetRightAligned(lblPrice_, QString::fromStdString(result->averageText));
-  if (result->highlight) paintPriceCells(*result->highlight);
-}
-
-void MainWindow::Edit72Change() {
-  const std::string separator = QLocale::system().decimalPoint().toStdString();
-  const auto text = RecalculateSt(document_.sheet(), separator);
-  if (!text) return;
-  SetRightAligned(lblSt_, QString::fromStdString(*text));
-}
-
-void MainWindow::paintPriceCells(const std::array<bool, kRowCount>& highlighted) {
-  const QColor color = QColor::fromRgb(ToQColor(settings_.Color, palette()).rgb());
-  for (int row = 0; row < kRowCount; ++row)
-    sheetView_->setHighlight(row, highlighted[static_cast<std::size_t>(row)] ? std::optional(color) : std::nullopt);
+void MainWindow::showStatistics(const SheetStatistics::Figures& figures) {
+  SetRightAligned(lblPrice_, QString::fromStdString(figures.averagePrice));
+  SetRightAligned(lblSt_, QString::fromStdString(figures.averageSt));
+  sheetView_->setHighlights(figures.highlighted, QColor::fromRgb(ToQColor(settings_.Color, palette()).rgb()));
 }
 
 void MainWindow::undoClick() {
@@ -386,18 +373,18 @@ void MainWindow::onReplayed(int row, ItemKind item) {
   if (row >= 0 && sheetView_->editor()->hasFocus()) sheetView_->setCurrent({row, item});
 }
 
-void MainWindow::applySettings(const Settings& settings) {
-  settings_ = settings;
-  Edit1Change();
-  if (!settings_.ExecuteHighlight) paintPriceCells({});
+void MainWindow::applySettings(const std::optional<Settings>& chosen) {
+  if (chosen) {
+    // A store that fails part-way keeps what it wrote; the window's
+    // settings change only once all of them are stored.
+    RunCommand(this, [&] {
+      PreferenceStore store(preferences_);
+      SaveSettings(store, *chosen);
+      settings_ = *chosen;
+    });
+  }
+  statistics_.SettingsChanged();
 }
-
-void MainWindow::RecalculateAfterOpen() {
-  Edit1Change();
-  Edit72Change();
-}
-
-void MainWindow::DocumentReplaced() { document_.replaced(); }
 
 void MainWindow::DocumentMatchesFile() { document_.markSaved(); }
 
@@ -436,18 +423,26 @@ void MainWindow::Exit1Click() { close(); }
 
 void MainWindow::AddRecentFile(const std::string& path) {
   recentFiles_.Add(path);
+  storeRecentFiles(path);
   rebuildRecentMenu();
-  storeRecentFiles();
 }
 
-void MainWindow::storeRecentFiles() {
+void MainWindow::storeRecentFiles(const std::string& path) {
   // The start said already that nothing can be stored this run. A failure
-  // here is shown but does not undo the open or save that came before.
+  // here is shown once, with its cause, until a store works again, and does
+  // not undo the open or save that came before.
   if (preferences_.KeepsNoChanges()) return;
-  RunCommand(this, [&] {
+  if (!path.empty()) unstoredRecentFiles_.push_back(path);
+  try {
+    // Merged into the stored list, which another window may have changed:
+    // the menu then shows both windows' documents.
     PreferenceStore store(preferences_);
-    StoreRecentFiles(store, recentFiles_);
-  });
+    MergeRecentFiles(store, recentFiles_, unstoredRecentFiles_);
+    unstoredRecentFiles_.clear();
+    recentStoreFailed_ = false;
+  } catch (const std::exception& error) {
+    if (!std::exchange(recentStoreFailed_, true)) ShowErrorBox(this, error);
+  }
 }
 
 void MainWindow::rebuildRecentMenu() {
@@ -552,18 +547,14 @@ void MainWindow::btnMacroClick() {
                            [this](int row, ItemKind item) {
                              sheetView_->setCurrent({row, item});
                              sheetView_->editor()->setFocus(Qt::OtherFocusReason);
+                           },
+                           nullptr,  // the walk's one input box: RunMacroMode's
+                           [this](int row, ItemKind item, Bytes text) {
+                             document_.history().edit(row, item, std::move(text), EditKind::Other);
                            }});
 }
 
-void MainWindow::E1Click() {
-  OptionDialog::E1Click(
-      this, settings_,
-      [this](const Settings& chosen) {
-        PreferenceStore store(preferences_);
-        SaveSettings(store, chosen);
-      },
-      [this] { Edit1Change(); }, [this] { paintPriceCells({}); });
-}
+void MainWindow::E1Click() { applySettings(OptionDialog::Edit(this, settings_)); }
 
 void MainWindow::Contents1Click() { HelpWindow::ShowContents(this, helpFile_); }
 

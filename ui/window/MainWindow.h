@@ -1,9 +1,12 @@
 // The main window (frmMain): the grid of 71 lettered rows with four cells
-// each, the two live averages, the copy, common-part and guided-entry buttons
-// and the main menu. It owns the document for the whole run (the sheet, whose
-// item texts' bytes are the truth, with its history, modified mark and
-// recovery copy; the cells show the sheet), the settings and the recent files. Commands delegate to the core (FileCommands, the statistics,
-// the result text); errors escaping them go to the central error box.
+// each, the two live averages, the copy, common-part and guided-entry
+// buttons and the main menu. It owns the document for the whole run (the
+// sheet, whose item texts' bytes are the truth, with its history, modified
+// mark and recovery copy), the statistics beside it, the settings and the
+// recent files. The painted sheet and the statistics follow the sheet
+// themselves; the window shows what the statistics tell. Commands delegate
+// to the core (FileCommands, the result text); errors escaping them go to
+// the central error box.
 #pragma once
 
 #include <QColor>
@@ -12,12 +15,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Settings.h"
 #include "files/FileCommands.h"
 #include "files/RecentFiles.h"
 #include "settings/PreferenceStore.h"
 #include "sheet/ResultSheet.h"
+#include "sheet/Statistics.h"
 #include "ui/sheet/CellEditor.h"
 #include "ui/document/Document.h"
 
@@ -68,20 +73,16 @@ class MainWindow : public QMainWindow, private DocumentView {
   Document& document() { return document_; }
   ResultSheet& sheet() { return document_.sheet(); }
   const Settings& settings() const { return settings_; }
+  const SheetStatistics& statistics() const { return statistics_; }
   FileCommands& fileCommands() { return *commands_; }
 
-  // Replaces the settings (after the settings dialog's OK) and recalculates
-  // the average price and the highlighting without marking the sheet
-  // modified; with highlighting now off every price cell gets the normal
-  // background.
-  void applySettings(const Settings& settings);
-
-  // Edit1Change: the average price, then the highlighting. Nothing while the
-  // sheet is loading. (Modified follows the document's history.)
-  void Edit1Change();
-  // Edit72Change: the average grazing count. Nothing while the sheet is
-  // loading.
-  void Edit72Change();
+  // What closing the settings dialog leads to (E1Click): the settings
+  // `chosen` by OK are stored and become the window's, unless the store
+  // fails (its message shows, and the settings stay as they were); then, OK
+  // or not, the average price and the highlighting are worked out again
+  // without marking the sheet modified, and with highlighting off every
+  // price cell gets the normal background.
+  void applySettings(const std::optional<Settings>& chosen);
 
   // Save (Save1Click's work) for callers that handle errors themselves, such
   // as the guided entry's automatic save: any error escapes.
@@ -91,7 +92,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   // modified; FormCreate then offers the copies of windows that ended
   // without saving, before it opens the command line's document.
   void keepRecoveryCopies(const QString& folder);
-  RecoveryKeeper* recoveryKeeper() const { return document_.recoveryKeeper(); }
+  RecoveryWriter* recoveryWriter() const { return document_.recoveryWriter(); }
 
   // Replaces the file access (tests make writes fail part-way).
   void setDocumentFiles(std::unique_ptr<DocumentFiles> files);
@@ -126,6 +127,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   // Shows the common-part dialog (created once, hidden between uses).
   void btnNacro();
   void btnMacroClick();
+  // The settings dialog, then applySettings with what it hands back.
   void E1Click();
   void undoClick();
   void redoClick();
@@ -144,9 +146,8 @@ class MainWindow : public QMainWindow, private DocumentView {
  private:
   // DocumentView
   void SetCaption(const std::string& caption) override;
-  void RecalculateAfterOpen() override;
   void AddRecentFile(const std::string& path) override;
-  void DocumentReplaced() override;
+  bool Modified() const override { return document_.modified(); }
   void DocumentMatchesFile() override;
 
   void buildStaticControls(QWidget* client);
@@ -156,15 +157,18 @@ class MainWindow : public QMainWindow, private DocumentView {
   // Open without the dialog (Sender::MainWindow), of the path given.
   void openWithoutDialog(const std::string& path);
   void rebuildRecentMenu();
-  // Stores the recent files at once: a crash later loses none of them.
-  void storeRecentFiles();
-  void onSheetChanged(int row, ItemKind item);
+  // Merges `path` (empty: nothing new) into the stored recent files at once:
+  // a crash later loses none of them.
+  void storeRecentFiles(const std::string& path);
   void onReplayed(int row, ItemKind item);
-  void paintPriceCells(const std::array<bool, kRowCount>& highlighted);
+  // The statistics' notice: the two averages and the highlighted prices.
+  void showStatistics(const SheetStatistics::Figures& figures);
 
   PreferenceBackend& preferences_;
   Document document_;
   Settings settings_;
+  // Beside the document, after the settings it reads.
+  SheetStatistics statistics_;
   RecentFiles recentFiles_;
 
   std::unique_ptr<QtFileDialogs> dialogs_;
@@ -194,6 +198,10 @@ class MainWindow : public QMainWindow, private DocumentView {
   // The document's change count when a session end was approved: closing asks
   // nothing more while it stands there (see approveSessionEnd).
   std::optional<unsigned long long> approvedAt_;
+  // The recent files added since the last store that worked, and whether the
+  // player has been told that it failed.
+  std::vector<std::string> unstoredRecentFiles_;
+  bool recentStoreFailed_ = false;
 };
 
 }  // namespace kr::ui

@@ -48,12 +48,11 @@ struct EnterCase {
   QString outcome;
 };
 
-// The settings dialog with one box ticked before Enter: what it stored.
+// The settings dialog with one box ticked before Enter: what it handed back
+// for the window to store.
 QString ShowSettings() {
-  Settings settings;
-  int saves = 0;
-  OptionDialog::E1Click(nullptr, settings, [&](const Settings&) { ++saves; }, {}, {});
-  return QStringLiteral("saves %1, auto-save %2").arg(saves).arg(settings.AutoSave);
+  const std::optional<Settings> chosen = OptionDialog::Edit(nullptr, Settings{});
+  return QStringLiteral("handed back %1, auto-save %2").arg(chosen ? 1 : 0).arg(chosen && chosen->AutoSave);
 }
 
 QWidget* SettingsButton(QWidget* dialog, int page, const QString& caption) {
@@ -95,13 +94,13 @@ const EnterCase kEnterCases[] = {
      QStringLiteral("value 12")},
     {"SettingsCancelButton", ShowSettings,
      [](QWidget* d) { return SettingsButton(d, 0, QStringLiteral("ｷｬﾝｾﾙ")); },
-     QStringLiteral("saves 0, auto-save 0")},
+     QStringLiteral("handed back 0, auto-save 0")},
     {"SettingsMacroPageCancelButton", ShowSettings,
      [](QWidget* d) { return SettingsButton(d, 1, QStringLiteral("ｷｬﾝｾﾙ")); },
-     QStringLiteral("saves 0, auto-save 0")},
+     QStringLiteral("handed back 0, auto-save 0")},
     {"SettingsMacroPageOkButton", ShowSettings,
      [](QWidget* d) { return SettingsButton(d, 1, QStringLiteral("OK")); },
-     QStringLiteral("saves 1, auto-save 1")},
+     QStringLiteral("handed back 1, auto-save 1")},
     // 変更 opens the colour chooser (answered: cancelled) and the settings
     // dialog stays open; its Esc then cancels it.
     {"SettingsColourButton", ShowSettings,
@@ -114,7 +113,7 @@ const EnterCase kEnterCases[] = {
        });
        return SettingsButton(d, 0, QStringLiteral("変更"));
      },
-     QStringLiteral("saves 0, auto-save 0")},
+     QStringLiteral("handed back 0, auto-save 0")},
     {"QuestionNoButton", ShowQuestion,
      [](QWidget* d) { return ButtonCaptioned(d, QStringLiteral("いいえ(N)")); }, QStringLiteral("no")},
     {"QuestionCancelButton", ShowQuestion,

@@ -1,5 +1,6 @@
 // The settings dialog: layout, filling from Settings, the chkKakakuDone
-// coupling, the colour chooser, OK with a working and a failing store.
+// coupling, the colour chooser, and what OK and Cancel hand back. (The
+// window stores and applies it: tests/ui/window/SettingsCommandTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "base/Error.h"
 #include "tests/ui/DialogTestSupport.h"
 #include "tests/ui/GuiTestSupport.h"
 #include "ui/look/ColorValues.h"
@@ -37,16 +37,11 @@ class OptionDialogTest : public test::RecordedPromptsTest {
   }
   static QCheckBox* Check(QWidget& dialog, const char* name) { return Child<QCheckBox>(dialog, name); }
 
-  OptionDialog::SaveFn Recorder() {
-    return [this](const Settings& s) { stored.push_back(s); };
-  }
-
   Settings settings;
-  std::vector<Settings> stored;
 };
 
 TEST_F(OptionDialogTest, LayoutCaptionsAndTabOrder) {
-  OptionDialog dialog(settings, Recorder());
+  OptionDialog dialog(settings);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("環境設定"));
   EXPECT_EQ(dialog.size(), QSize(237, 237));
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
@@ -120,7 +115,7 @@ TEST_F(OptionDialogTest, LayoutCaptionsAndTabOrder) {
 // 100 %, and at 200 % in the test run at that scale): each control starts
 // below the line as it is drawn.
 TEST_F(OptionDialogTest, TitledGroupsKeepTheirControlsClearOfTheFrameLine) {
-  OptionDialog dialog(settings, Recorder());
+  OptionDialog dialog(settings);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   for (const char* name : {"GroupBox2", "grpSkip"}) {
@@ -157,7 +152,7 @@ TEST_F(OptionDialogTest, FillsEveryControlFromSettings) {
   settings.AutoSave = true;
   settings.Skip.ST = true;
   settings.Skip.FirstSP = true;
-  OptionDialog dialog(settings, Recorder());
+  OptionDialog dialog(settings);
   EXPECT_EQ(Child<QLineEdit>(dialog, "edtLatitudePrice")->text(), QStringLiteral("-12"));
   EXPECT_FALSE(Check(dialog, "chkPrice")->isChecked());
   EXPECT_TRUE(Check(dialog, "chkST")->isChecked());
@@ -168,7 +163,7 @@ TEST_F(OptionDialogTest, FillsEveryControlFromSettings) {
 TEST_F(OptionDialogTest, KakakuDoneChecksAndDisablesDone) {
   // A store edited by hand: Done off, KakakuDone on.
   settings.Skip.KakakuDone = true;
-  OptionDialog dialog(settings, Recorder());
+  OptionDialog dialog(settings);
   QCheckBox* done = Check(dialog, "chkDone");
   QCheckBox* kakakuDone = Check(dialog, "chkKakakuDone");
   EXPECT_TRUE(done->isChecked());
@@ -184,9 +179,8 @@ TEST_F(OptionDialogTest, KakakuDoneChecksAndDisablesDone) {
   EXPECT_FALSE(done->isEnabled());
 
   QTest::mouseClick(Child<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_TRUE(stored[0].Skip.Done);
-  EXPECT_TRUE(settings.Skip.Done);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(dialog.controlValues().Skip.Done);
 }
 
 TEST_F(OptionDialogTest, LatitudeTextIsReadWithParseInteger) {
@@ -195,7 +189,7 @@ TEST_F(OptionDialogTest, LatitudeTextIsReadWithParseInteger) {
     std::int32_t value;
   } cases[] = {{"abc", 0}, {"", 0}, {"12 ", 0}, {" 12", 12}, {"-5", -5}, {"$10", 16}, {"9999", 9999}};
   for (const auto& c : cases) {
-    OptionDialog dialog(settings, Recorder());
+    OptionDialog dialog(settings);
     Child<QLineEdit>(dialog, "edtLatitudePrice")->setText(QString::fromLatin1(c.text));
     EXPECT_EQ(dialog.controlValues().LatitudePrice, c.value) << c.text;
   }
@@ -203,7 +197,7 @@ TEST_F(OptionDialogTest, LatitudeTextIsReadWithParseInteger) {
 
 TEST_F(OptionDialogTest, LatitudeTypingStopsAtFourCharactersButALongStoredValueStands) {
   settings.LatitudePrice = 123456;
-  OptionDialog dialog(settings, Recorder());
+  OptionDialog dialog(settings);
   QLineEdit* edit = Child<QLineEdit>(dialog, "edtLatitudePrice");
   EXPECT_EQ(edit->text(), QStringLiteral("123456"));
   edit->end(false);
@@ -232,7 +226,7 @@ TEST_F(OptionDialogTest, LatitudeTakesTypedNumbersOnly) {
       {u"１２３４５", u"1234", 1234},
   };
   for (const auto& c : cases) {
-    OptionDialog dialog(settings, Recorder());
+    OptionDialog dialog(settings);
     QLineEdit* edit = Child<QLineEdit>(dialog, "edtLatitudePrice");
     edit->clear();
     test::TypeText(edit, QString::fromUtf16(c.typed));
@@ -240,7 +234,7 @@ TEST_F(OptionDialogTest, LatitudeTakesTypedNumbersOnly) {
     EXPECT_EQ(dialog.controlValues().LatitudePrice, c.value) << QString::fromUtf16(c.typed).toStdString();
   }
   // The input method is off there, as in the price cells.
-  OptionDialog dialog(settings, Recorder());
+  OptionDialog dialog(settings);
   QInputMethodQueryEvent query(Qt::ImEnabled);
   QApplication::sendEvent(Child<QLineEdit>(dialog, "edtLatitudePrice"), &query);
   EXPECT_FALSE(query.value(Qt::ImEnabled).toBool());
@@ -248,16 +242,15 @@ TEST_F(OptionDialogTest, LatitudeTakesTypedNumbersOnly) {
 
 TEST_F(OptionDialogTest, LongStoredLatitudeIsKeptOnOk) {
   settings.LatitudePrice = 123456;
-  OptionDialog dialog(settings, Recorder());
-  Child<QPushButton>(dialog, "OKBtn")->click();
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].LatitudePrice, 123456);
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  WhenModal([](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click(); });
+  const std::optional<Settings> chosen = OptionDialog::Edit(nullptr, settings);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->LatitudePrice, 123456);
 }
 
 TEST_F(OptionDialogTest, ColourChooserStartsFromTheSwatchAndCancelChangesNothing) {
   settings.Color = kSystemWindowColor;
-  OptionDialog dialog(settings, Recorder());
+  OptionDialog dialog(settings);
   QPushButton* change = Child<QPushButton>(dialog, "btnHighlightColorChange");
 
   Prompts::setNextColor(std::nullopt);
@@ -273,70 +266,40 @@ TEST_F(OptionDialogTest, ColourChooserStartsFromTheSwatchAndCancelChangesNothing
   change->click();
   EXPECT_EQ(Prompts::shown().back().text, QStringLiteral("#112233"));
   EXPECT_EQ(dialog.controlValues().Color, 0x332211u);
-  EXPECT_TRUE(stored.empty());
-  EXPECT_EQ(settings.Color, kSystemWindowColor);
 }
 
-TEST_F(OptionDialogTest, CancelAndEscapeStoreNothing) {
+// OK hands back what the controls hold, Enter on the default button alike;
+// ｷｬﾝｾﾙ, Esc and the close box hand back nothing, whatever was changed.
+TEST_F(OptionDialogTest, OkHandsBackTheControlsAndEveryOtherWayOutNothing) {
   settings.Skip.Done = true;
-  const Settings before = settings;
-  {
-    OptionDialog dialog(settings, Recorder());
-    Check(dialog, "chkPrice")->click();
-    Child<QPushButton>(dialog, "CancelBtn")->click();
-    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  const auto tickPrice = [](QWidget* w) { w->findChild<QCheckBox*>(QStringLiteral("chkPrice"))->click(); };
+  const struct {
+    const char* way;
+    std::function<void(QWidget*)> close;
+    bool handsBack;
+  } cases[] = {
+      {"OK", [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click(); }, true},
+      {"Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, true},
+      {"ｷｬﾝｾﾙ", [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click(); }, false},
+      {"Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, false},
+      {"the close box", [](QWidget* w) { w->close(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    bool closed = false;
+    WhenModal([&](QWidget* w) {
+      tickPrice(w);
+      c.close(w);
+      closed = true;
+    });
+    const std::optional<Settings> chosen = OptionDialog::Edit(nullptr, settings);
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(chosen.has_value(), c.handsBack);
+    if (!chosen) continue;
+    Settings expected = settings;
+    expected.Skip.Price = true;
+    EXPECT_EQ(*chosen, expected);
   }
-  bool escaped = false;
-  WhenModal([&](QWidget* w) {
-    QTest::keyClick(w, Qt::Key_Escape);
-    escaped = true;
-  });
-  OptionDialog dialog(settings, Recorder());
-  dialog.exec();
-  EXPECT_TRUE(escaped);
-  EXPECT_TRUE(stored.empty());
-  EXPECT_EQ(settings, before);
-}
-
-TEST_F(OptionDialogTest, StoreFailureShowsTheMessageLeavesSettingsAndCloses) {
-  settings.Skip.Done = true;
-  const Settings before = settings;
-  OptionDialog dialog(settings, [](const Settings&) {
-    throw Error("レジストリキー \\software\\Hx\\KR\\Macro を作成できません");
-  });
-  Check(dialog, "chkHighlight")->click();
-  dialog.show();
-  Child<QPushButton>(dialog, "OKBtn")->click();
-  EXPECT_EQ(settings, before);
-  ASSERT_EQ(Prompts::shown().size(), 1);
-  EXPECT_EQ(Prompts::shown()[0].kind, Prompts::Shown::Error);
-  EXPECT_EQ(Prompts::shown()[0].text,
-            QStringLiteral("レジストリキー \\software\\Hx\\KR\\Macro を作成できません."));
-  EXPECT_FALSE(dialog.isVisible());
-}
-
-TEST_F(OptionDialogTest, E1ClickRecalculatesAfterTheDialogAndPaintsWhenHighlightIsOff) {
-  settings.ExecuteHighlight = true;
-  std::vector<std::string> calls;
-  auto recalc = [&] { calls.push_back(settings.ExecuteHighlight ? "recalc on" : "recalc off"); };
-  auto paint = [&] { calls.push_back("paint normal"); };
-
-  // OK with highlighting turned off, through Enter on the default button.
-  WhenModal([](QWidget* w) {
-    w->findChild<QCheckBox*>(QStringLiteral("chkHighlight"))->click();
-    QTest::keyClick(w, Qt::Key_Return);
-  });
-  OptionDialog::E1Click(nullptr, settings, Recorder(), recalc, paint);
-  EXPECT_EQ(calls, (std::vector<std::string>{"recalc off", "paint normal"}));
-  EXPECT_FALSE(settings.ExecuteHighlight);
-
-  // Cancel with highlighting on: recalculated all the same, nothing painted.
-  settings.ExecuteHighlight = true;
-  calls.clear();
-  WhenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
-  OptionDialog::E1Click(nullptr, settings, Recorder(), recalc, paint);
-  EXPECT_EQ(calls, (std::vector<std::string>{"recalc on"}));
-  EXPECT_EQ(stored.size(), 1u);
 }
 
 TEST_F(OptionDialogTest, RealColourChooserAndCustomColoursLastForOneDialog) {
@@ -344,7 +307,7 @@ TEST_F(OptionDialogTest, RealColourChooserAndCustomColoursLastForOneDialog) {
   settings.Color = RgbColor(255, 0, 0);
   QColor offered;
   {
-    OptionDialog dialog(settings, Recorder());
+    OptionDialog dialog(settings);
     WhenModal([&](QWidget* w) {
       auto* chooser = qobject_cast<QColorDialog*>(w);
       ASSERT_TRUE(chooser);
@@ -357,7 +320,7 @@ TEST_F(OptionDialogTest, RealColourChooserAndCustomColoursLastForOneDialog) {
     EXPECT_EQ(offered, QColor(255, 0, 0));
     EXPECT_EQ(dialog.controlValues().Color, RgbColor(0, 128, 255));
   }
-  OptionDialog next(settings, Recorder());
+  OptionDialog next(settings);
   EXPECT_EQ(QColorDialog::customColor(0), QColor(Qt::white));
 }
 

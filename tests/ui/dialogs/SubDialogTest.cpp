@@ -112,7 +112,7 @@ TEST_F(SubDialogTest, SplitsOnShowingAndJoinsOnClosing) {
       Ok()->click();
     });
     EXPECT_EQ(sheet.CommonPart(), c.afterClose) << c.what;
-    EXPECT_TRUE(sheet.Modified()) << c.what;
+    EXPECT_TRUE(document.modified()) << c.what;
   }
 }
 
@@ -125,13 +125,13 @@ TEST_F(SubDialogTest, TypedTextReachesTheSheetWhileTheDialogIsOpen) {
   ShowAnd([&] {
     EXPECT_FALSE(dialog.storePending()) << "showing alone stores nothing";
     EXPECT_EQ(sheet.CommonPart(), "\x83\x41\tw\tn") << "showing alone stores nothing";
-    EXPECT_FALSE(sheet.Modified());
+    EXPECT_FALSE(document.modified());
     Memo()->setFocus();
     Memo()->moveCursor(QTextCursor::End);
     QTest::keyClicks(Memo(), "otes");
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(sheet.CommonPart()),
                               QString::fromStdString("\x83\x41\tw\tnotes"), 2000);
-    EXPECT_TRUE(sheet.Modified());
+    EXPECT_TRUE(document.modified());
     EXPECT_TRUE(dialog.isVisible());
     Ok()->click();
   });
@@ -168,7 +168,7 @@ TEST_F(SubDialogTest, EveryWayOfClosingStoresEscapeIncluded) {
       close(dialog);
     });
     EXPECT_EQ(sheet.CommonPart(), "p\tw5\tn") << what;
-    EXPECT_TRUE(sheet.Modified()) << what;
+    EXPECT_TRUE(document.modified()) << what;
   }
 }
 

@@ -52,10 +52,10 @@ class ShiftJisNameTest : public MainWindowTest, public ::testing::WithParamInter
   template <typename Save>
   void EditAndSave(Save&& save) {
     TypeText(Cell(3, ItemKind::Price), QStringLiteral("95"));
-    ASSERT_TRUE(Sheet().Modified());
+    ASSERT_TRUE(Modified());
     save();
     EXPECT_EQ(Errors(), QStringList{});
-    EXPECT_FALSE(Sheet().Modified());
+    EXPECT_FALSE(Modified());
     EXPECT_EQ(ReadBytesAt(path), DocumentText(Sheet()));
     EXPECT_NE(ReadBytesAt(path).find("95"), std::string::npos);
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{name});

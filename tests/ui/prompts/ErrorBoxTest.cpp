@@ -11,9 +11,10 @@
 #include <stdexcept>
 
 #include "base/Error.h"
+#include "tests/ui/TestPreferences.h"
 #include "ui/prompts/ErrorBox.h"
 #include "ui/window/GuidedEntry.h"
-#include "ui/dialogs/OptionDialog.h"
+#include "ui/window/MainWindow.h"
 #include "ui/prompts/Prompts.h"
 #include "tests/ui/DialogTestSupport.h"
 #include "tests/ui/GuiTestSupport.h"
@@ -65,19 +66,26 @@ TEST_P(ErrorBoxTest, AnErrorEscapingATimerIsShown) {
   QTRY_COMPARE(Errors(), QStringList{GetParam().shown});
 }
 
-// The settings dialog's store and the guided entry's automatic save may fail
-// in any way: the dialog still closes, the walk ends, each with one box.
+// The settings' store and the guided entry's automatic save may fail in any
+// way: the settings stay as they were, the walk ends, each with one box.
 TEST_F(ErrorBoxTest, TheSettingsStoreAndTheGuidedSaveReportAnyError) {
-  Settings settings;
-  WhenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
-  OptionDialog::E1Click(nullptr, settings, [](const Settings&) { throw std::bad_alloc(); }, {}, {});
+  test::TestPreferences preferences;
+  preferences.allowWrite = []() -> bool { throw std::bad_alloc(); };
+  {
+    MainWindow window(preferences);
+    Settings chosen;
+    chosen.AutoSave = true;
+    window.applySettings(chosen);
+    EXPECT_FALSE(window.settings().AutoSave);
+  }
   EXPECT_EQ(Errors(), QStringList{QString::fromUtf8(kOutOfMemoryMessage) + "."});
 
   ResultSheet sheet;
   Settings autoSave;
   autoSave.AutoSave = true;
   Prompts::setNextInput(QStringLiteral("1"));
-  RunMacroMode(GuidedEntry{nullptr, sheet, autoSave, [] { throw std::runtime_error("disk"); }});
+  RunMacroMode(GuidedEntry{nullptr, sheet, autoSave, [] { throw std::runtime_error("disk"); }, {}, nullptr,
+                           [&](int row, ItemKind item, Bytes text) { sheet.SetItem(row, item, std::move(text)); }});
   EXPECT_EQ(Errors().size(), 2);
   EXPECT_EQ(Errors().value(1), QStringLiteral("disk."));
   EXPECT_EQ(Prompts::shown().count(), 3);  // one input box: the walk ended there

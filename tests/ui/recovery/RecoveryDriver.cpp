@@ -30,7 +30,7 @@
 #include "ui/app/Program.h"
 #include "ui/sheet/SheetView.h"
 #include "ui/window/MainWindow.h"
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryWriter.h"
 
 namespace kr::ui::test {
 namespace {
@@ -74,7 +74,7 @@ void TypeCommonPartAndWait(MainWindow& window) {
 }
 
 bool CopyHoldsTheSheet(MainWindow& window) {
-  QFile file(window.recoveryKeeper()->copyPath());
+  QFile file(window.recoveryWriter()->copyPath());
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   const auto copy =
@@ -122,7 +122,7 @@ void Report(MainWindow& window) {
   Line("common", window.sheet().CommonPart());
   Line("file", window.sheet().FileName());
   Line("title", window.windowTitle().toStdString());
-  Line("modified", window.sheet().Modified() ? "1" : "0");
+  Line("modified", window.document().modified() ? "1" : "0");
   std::fflush(stdout);
 }
 

@@ -10,10 +10,12 @@
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <QtMath>
 #include <set>
 #include <vector>
 
 #include "tests/ui/MainWindowFixture.h"
+#include "ui/platform/Cp932.h"
 #include "ui/prompts/InputBox.h"
 #include "ui/dialogs/OptionDialog.h"
 #include "ui/dialogs/SubDialog.h"
@@ -357,6 +359,74 @@ TEST_F(AnnouncementTest, ChangedCellsTellTheirNewText) {
   Log().clear();
   Sheet().SetItem(2, ItemKind::Price, "12");
   EXPECT_TRUE(Log().empty());
+}
+
+// An open tells the reader once that the whole table may show other texts,
+// as a table view tells it of its model's reset, and no cell on its own.
+TEST_F(AnnouncementTest, AnOpenIsOneResetOfTheTable) {
+  Start();
+  const std::string path = WriteFile("opened.kr", Document({"120", "110", "109"}, "p\tw\tn"));
+  Cell(5, ItemKind::Debut);
+  Log().clear();
+  window->fileCommands().SetOpenFileName(path);
+  window->fileCommands().Open(Sender::MainWindow);
+  int resets = 0;
+  int cellEvents = 0;
+  for (const Heard& heard : Log()) {
+    if (heard.type == QAccessible::TableModelChanged && heard.object == View()) ++resets;
+    if (heard.target && !heard.target->object()) ++cellEvents;  // cells are no objects of their own
+  }
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(cellEvents, 0);
+  EXPECT_EQ(CellInterface(1, ItemKind::Price)->text(QAccessible::Value), QStringLiteral("110"));
+}
+
+// A reader (a magnifier following the caret, a braille display) asks where
+// each character of the edited text stands: each rectangle covers that
+// character as the cell shows it, and they follow each other as the
+// characters do.
+TEST_F(MainWindowTest, EachCharacterOfTheEditedTextIsWhereTheCellShowsIt) {
+  Start();
+  for (const Bytes& bytes : {Bytes("1234"), Bytes("2-3"), Bytes("\x82\x53\x8C\x8E")}) {
+    const ItemKind item = bytes.size() == 4 && bytes[0] == '1' ? ItemKind::Price : ItemKind::Debut;
+    SCOPED_TRACE(bytes);
+    Sheet().SetItem(6, item, bytes);
+    Cell(6, item)->home(false);
+    window->copyButton()->setFocus();  // no caret in the picture
+    const QRect cell = SheetView::CellRect(6, item);
+    const QImage shown = View()->grab(cell).toImage();
+    const qreal dpr = shown.devicePixelRatio();
+    // The columns holding the text's ink, from the frame's inside.
+    const QColor base = View()->cellPalette(6, item).color(QPalette::Base);
+    int firstInk = shown.width();
+    int lastInk = -1;
+    for (int x = qCeil(3 * dpr); x < shown.width() - qCeil(3 * dpr); ++x)
+      for (int y = qCeil(3 * dpr); y < shown.height() - qCeil(3 * dpr); ++y)
+        if (shown.pixelColor(x, y) != base) {
+          firstInk = std::min(firstInk, x);
+          lastInk = std::max(lastInk, x);
+        }
+    ASSERT_LE(firstInk, lastInk);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(Editor())->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString characters = FromCp932(bytes);
+    ASSERT_EQ(text->characterCount(), characters.size());
+    // In the cell's coordinates.
+    const auto at = [&](int offset) {
+      const QRect global = text->characterRect(offset);
+      return QRect(View()->mapFromGlobal(global.topLeft()) - cell.topLeft(), global.size());
+    };
+    const QRect first = at(0);
+    const QRect last = at(static_cast<int>(characters.size()) - 1);
+    EXPECT_LE(first.left() * dpr, firstInk + 1) << "first " << first.left();
+    EXPECT_GT((first.right() + 1) * dpr, firstInk) << "first " << first.left();
+    EXPECT_LE(last.left() * dpr, lastInk) << "last " << last.left();
+    EXPECT_GE((last.right() + 1) * dpr, lastInk - 1) << "last " << last.right();
+    for (int offset = 1; offset < characters.size(); ++offset)
+      EXPECT_EQ(at(offset).left(), at(offset - 1).right() + 1) << offset;
+    EXPECT_EQ(first.top(), last.top());
+    EXPECT_TRUE(QRect(QPoint(), cell.size()).contains(first.center()));
+  }
 }
 
 TEST_F(MainWindowTest, AveragesNameWhatTheyShowAndCarryTheirValue) {

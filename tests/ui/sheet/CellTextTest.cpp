@@ -1,7 +1,8 @@
 // What the grid's cells show: every price and grazing count that fits its
 // byte limit is wholly visible in every installed font of the window's font
-// chain, week texts show from their start with the whole text as a tool tip,
-// and a highlighted price keeps its digits readable on any highlight colour.
+// chain, the caret keeps clear of the ink, a painted cell is the very pixels
+// the editor shows on it, week texts show from their start with the whole
+// text as a tool tip, and a highlighted price keeps its digits readable.
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -61,9 +62,11 @@ InkSpan ReferenceInk(const QString& text, const QFont& font, qreal dpr) {
   return InkAgainst(image, [white](int, int) { return white; });
 }
 
-// The rectangle a line edit lays its text out in, before its own inner
-// margin: the style's contents rectangle less the text margins.
-QRect ContentsRect(const QLineEdit* edit) {
+// The rectangle the sheet's editor lays its text out in, before its own
+// inner margin (the style's contents rectangle less the text margins), in
+// the coordinates of the cell it stands on.
+QRect ContentsRect(SheetView* view) {
+  const QLineEdit* edit = view->editor();
   QStyleOptionFrame option;
   option.initFrom(edit);
   option.rect = edit->contentsRect();
@@ -71,7 +74,8 @@ QRect ContentsRect(const QLineEdit* edit) {
   option.midLineWidth = 0;
   option.state |= QStyle::State_Sunken;
   const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-  return contents.marginsRemoved(edit->textMargins());
+  const QPoint inCell = edit->pos() - SheetView::CellRect(view->current().row, view->current().item).topLeft();
+  return contents.marginsRemoved(edit->textMargins()).translated(inCell);
 }
 
 class CellTextTest : public MainWindowTest {
@@ -124,7 +128,7 @@ TEST_F(CellTextTest, EveryValueWithinTheByteLimitIsWhollyVisibleInEveryFontOfThe
       // The contents rectangle of a cell of this column, in the cell's own
       // coordinates: the editor's, standing on a cell of the same column.
       View()->setCurrent({35, v.item});
-      QRect contents = ContentsRect(Editor());
+      QRect contents = ContentsRect(View());
       contents = QRect(contents.topLeft() * dpr, contents.size() * dpr);
       const QString text = QString::fromLatin1(v.text);
       const InkSpan reference = ReferenceInk(text, View()->cellFont(v.item), dpr);
@@ -165,7 +169,7 @@ TEST_F(CellTextTest, EveryValueWithinTheByteLimitIsWhollyVisibleInEveryFontOfThe
           // (It stands no further left than where the text's advance ends,
           // two pixels into the contents.)
           if (s.caretAtEnd) {
-            const qreal caret = ContentsRect(Editor()).left() + 2 +
+            const qreal caret = ContentsRect(View()).left() + 2 +
                                 QFontMetricsF(View()->cellFont(v.item)).horizontalAdvance(text);
             EXPECT_GE(qRound(caret * dpr), ink.right) << where;
           }
@@ -288,11 +292,14 @@ TEST_F(CellTextTest, TheCaretBlinksShowsAtOnceWhenItMovesAndLeavesWithTheFocus) 
   const QImage shownAtHome = grab();
   EXPECT_NE(shownAtHome, hidden);
   EXPECT_NE(shownAtHome, shownAtEnd);
-  // Without the focus there is none: the cell stays as it is.
+  // Without the focus there is none, and nothing blinks that could bring
+  // it back: the cell shows as a painted cell does.
+  EXPECT_TRUE(editor->caretBlinking());
   window->copyButton()->setFocus();
+  EXPECT_FALSE(editor->caretBlinking());
   const QImage unfocused = grab();
-  QTest::qWait(300);  // blinking, it would be mid-way through a phase
-  EXPECT_EQ(grab(), unfocused);
+  View()->setCurrent({at.row + 1, at.item});
+  EXPECT_EQ(unfocused, grab());
   QApplication::setCursorFlashTime(flashTime);
 }
 
@@ -468,38 +475,6 @@ TEST_F(CellTextTest, WeekCellsShowTheirTextFromTheStartAndTheWholeTextAsATip) {
   EXPECT_TRUE(View()->toolTip(3, ItemKind::Price).isEmpty());
 }
 
-struct ContrastCase {
-  const char* name;
-  QColor background;
-  QColor text;
-};
-
-class ReadableTextColorTest : public ::testing::TestWithParam<ContrastCase> {};
-
-TEST_P(ReadableTextColorTest, PicksTheColourThatStandsOutMore) {
-  const ContrastCase& c = GetParam();
-  EXPECT_EQ(ReadableTextColor(c.background), c.text) << c.background.name().toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Backgrounds, ReadableTextColorTest,
-    ::testing::Values(ContrastCase{"Black", Qt::black, Qt::white},
-                      ContrastCase{"White", Qt::white, Qt::black},
-                      ContrastCase{"Yellow", QColor(255, 255, 0), Qt::black},
-                      ContrastCase{"DarkBlue", QColor(0, 0, 128), Qt::white},
-                      ContrastCase{"Blue", QColor(0, 0, 255), Qt::white},
-                      ContrastCase{"Red", QColor(255, 0, 0), Qt::black},
-                      ContrastCase{"Green", QColor(0, 128, 0), Qt::white},
-                      ContrastCase{"Lime", QColor(0, 255, 0), Qt::black},
-                      ContrastCase{"Navy", QColor(0, 0, 64), Qt::white},
-                      ContrastCase{"Purple", QColor(128, 0, 128), Qt::white},
-                      ContrastCase{"Cyan", QColor(0, 255, 255), Qt::black},
-                      // On either side of the point where both contrasts are equal
-                      // (relative luminance about 0.179).
-                      ContrastCase{"Grey117", QColor(117, 117, 117), Qt::white},
-                      ContrastCase{"Grey118", QColor(118, 118, 118), Qt::black}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
   Start();
   // The first-start highlight colour is 0: black.
@@ -518,7 +493,7 @@ TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
   auto colour = [&](QPalette::ColorRole role, int row) { return View()->cellPalette(row, ItemKind::Price).color(role); };
   // The contents rectangle of a price cell, in its own coordinates.
   View()->setCurrent({2, ItemKind::Price});
-  const QRect inside = ContentsRect(Editor());
+  const QRect inside = ContentsRect(View());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     settings.Color = c.color;
@@ -528,11 +503,16 @@ TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
     // The digits really are drawn in that colour, painted and in the editor
     // standing on the cell: inside the frame, pixels near the text colour
     // (anti-aliased edges aside).
+    window->copyButton()->setFocus();  // no caret
     View()->setCurrent({2, ItemKind::Price});
     const QImage painted = GrabCell(0, ItemKind::Price);
     View()->setCurrent({0, ItemKind::Price});
     for (const QImage& shown : {painted, GrabCell(0, ItemKind::Price)}) {
       const qreal dpr = shown.devicePixelRatio();
+      // The cell's inside, left of the text, in the highlight colour.
+      EXPECT_EQ(shown.pixelColor(qFloor((inside.left() + 1) * dpr), qFloor(inside.center().y() * dpr)),
+                ToQColor(c.color, window->palette()))
+          << "dpr " << dpr;
       int textPixels = 0;
       for (int y = int(inside.top() * dpr); y < int((inside.bottom() + 1) * dpr); ++y)
         for (int x = int(inside.left() * dpr); x < int((inside.right() + 1) * dpr); ++x) {
@@ -551,7 +531,11 @@ TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
   window->applySettings(settings);
   EXPECT_EQ(colour(QPalette::Text, 0), window->palette().color(QPalette::Text));
   EXPECT_EQ(colour(QPalette::Base, 0), window->palette().color(QPalette::Base));
-  EXPECT_EQ(Editor()->palette().color(QPalette::Base), window->palette().color(QPalette::Base));
+  // Under the editor too.
+  const QImage shown = GrabCell(0, ItemKind::Price);
+  const qreal dpr = shown.devicePixelRatio();
+  EXPECT_EQ(shown.pixelColor(qFloor((inside.left() + 1) * dpr), qFloor(inside.center().y() * dpr)),
+            window->palette().color(QPalette::Base));
   EXPECT_EQ(window->settings().Color, RgbColor(0, 0, 128));
 }
 

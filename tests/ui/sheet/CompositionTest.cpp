@@ -181,7 +181,7 @@ TEST_P(CompositionWhileAwayTest, CommandsTakeItIntoTheCellFirst) {
   EXPECT_TRUE(FakeInputContext::instance->composition().isEmpty());
   FakeInputContext::instance->enter();
   EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), Sjis(QStringLiteral("しがつ")));
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 
   // The copy to the clipboard (F7 reaches the window only from a menu while
   // composing: the input method takes the key).
@@ -194,7 +194,7 @@ TEST_P(CompositionWhileAwayTest, CommandsTakeItIntoTheCellFirst) {
 
 TEST_P(CompositionWhileAwayTest, TheCloseBoxCountsItAsAChange) {
   ComposeInACell();
-  ASSERT_FALSE(Sheet().Modified());
+  ASSERT_FALSE(Modified());
   Prompts::setNextAnswer(Answer::Cancel);
   window->close();  // the window's close box
   EXPECT_EQ(Shown(Prompts::Shown::Question).size(), 1);

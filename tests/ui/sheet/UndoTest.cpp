@@ -133,22 +133,22 @@ TEST_F(UndoTest, TheSavedStateIsNotModifiedAndClosingThereAsksNothing) {
   Start(path);
   EXPECT_FALSE(UndoAction()->isEnabled());  // an open starts afresh
   TypeText(Cell(0, ItemKind::Price), QStringLiteral("5"));
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   Undo();
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "100");
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
   Redo();
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
 
   // Saved with "1005": that is the new unmodified state; undoing past it
   // is a change again.
   QTest::keyClick(Editor(), Qt::Key_S, Qt::ControlModifier);
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
   Undo();
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "100");
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   Redo();
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
   EXPECT_TRUE(window->close());
   EXPECT_TRUE(Shown(Prompts::Shown::Question).isEmpty());
 }
@@ -158,11 +158,11 @@ TEST_F(UndoTest, TheSavedStateIsNotModifiedAndClosingThereAsksNothing) {
 TEST_F(UndoTest, TypingThatEndsWhereItBeganLeavesNothingToUndo) {
   Start(WriteFile(QStringLiteral("horse.kr"), Document({"5"})));
   TypeText(Cell(0, ItemKind::Price), QStringLiteral("6"));
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   EXPECT_TRUE(UndoAction()->isEnabled());
   QTest::keyClick(Editor(), Qt::Key_Backspace);
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "5");
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
   EXPECT_FALSE(UndoAction()->isEnabled());
   EXPECT_TRUE(window->close());
   EXPECT_TRUE(Shown(Prompts::Shown::Question).isEmpty());
@@ -186,7 +186,7 @@ TEST_F(UndoTest, OpeningAndRestoringStartAfresh) {
   TypeText(Cell(0, ItemKind::Price), QStringLiteral("7"));
   Undo();
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "7");
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
 }
 
 TEST_F(UndoTest, TheCommonPartsChangesOfOneShowingAreOneStep) {

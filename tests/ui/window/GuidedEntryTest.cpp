@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "tests/sheet/SheetNotices.h"
 #include "tests/ui/GuiTestSupport.h"
 #include "ui/platform/Cp932.h"
 #include "ui/window/GuidedEntry.h"
@@ -22,7 +23,7 @@ class GuidedEntryTest : public ::testing::Test {
   void SetUp() override {
     Prompts::reset();
     Prompts::setRecording(true);
-    sheet.SetChangeListener([this](int row, ItemKind item, const Bytes&) { changes.emplace_back(row, item); });
+    notices.onItem = [this](int row, ItemKind item) { changes.emplace_back(row, item); };
   }
   void TearDown() override {
     EXPECT_FALSE(Prompts::hasPendingAnswers());
@@ -44,9 +45,15 @@ class GuidedEntryTest : public ::testing::Test {
       if (s.kind == kind) out.append(s);
     return out;
   }
-  GuidedEntry Entry() { return GuidedEntry{nullptr, sheet, settings, [this] { save(); }}; }
+  // The answers go straight into the sheet, as the window's history writes
+  // them.
+  GuidedEntry Entry() {
+    return GuidedEntry{nullptr, sheet, settings, [this] { save(); }, {}, nullptr,
+                       [this](int row, ItemKind item, Bytes text) { sheet.SetItem(row, item, std::move(text)); }};
+  }
 
   ResultSheet sheet;
+  kr::test::SheetNotices notices{sheet};
   Settings settings;
   std::vector<std::pair<int, ItemKind>> changes;
   std::function<void()> save = [] {};

@@ -69,7 +69,7 @@ TEST_F(MainWindowDropTest, ADroppedFileOpensWithoutADialog) {
   EXPECT_EQ(Cell(1, ItemKind::Price)->text(), QStringLiteral("110"));
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("115"));
   EXPECT_EQ(Sheet().CommonPart(), "pedigree\t480\tnotes");
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
   ASSERT_FALSE(window->recentFileActions().isEmpty());
   EXPECT_EQ(window->recentFileActions().first()->text(), QString::fromStdString(good));
 }
@@ -134,7 +134,7 @@ TEST_P(DropAnswerTest, UnsavedChangesAreAskedAboutFirst) {
   window->fileCommands().SetOpenFileName(other);
   window->fileCommands().Open(Sender::MainWindow);
   TypeText(Cell(5, ItemKind::Price), QStringLiteral("77"));
-  ASSERT_TRUE(Sheet().Modified());
+  ASSERT_TRUE(Modified());
   const Bytes before = ReadFile(QString::fromStdString(other));
 
   Prompts::setNextAnswer(c.answer);
@@ -143,7 +143,7 @@ TEST_P(DropAnswerTest, UnsavedChangesAreAskedAboutFirst) {
   ASSERT_EQ(questions.size(), 1);
   EXPECT_EQ(questions[0].text, QStringLiteral("内容が変更されてますけど、\n保存します？"));
   EXPECT_EQ(Sheet().FileName(), c.opened ? good : other);
-  EXPECT_EQ(Sheet().Modified(), !c.opened);
+  EXPECT_EQ(Modified(), !c.opened);
   // はい saved the edit into the earlier document first.
   EXPECT_EQ(ReadFile(QString::fromStdString(other)) != before, c.answer == Answer::Yes);
   EXPECT_TRUE(Shown(Kind::OpenDialog).isEmpty());

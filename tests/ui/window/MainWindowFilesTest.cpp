@@ -18,7 +18,7 @@
 #include "settings/PreferenceStore.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/platform/Cp932.h"
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryWriter.h"
 
 namespace kr::ui::test {
 namespace {
@@ -38,7 +38,7 @@ class MainWindowFilesTest : public MainWindowTest {
     window->fileCommands().SetOpenFileName(other);
     window->fileCommands().Open(Sender::MainWindow);
     TypeText(Cell(5, ItemKind::Price), QStringLiteral("77"));
-    ASSERT_TRUE(Sheet().Modified());
+    ASSERT_TRUE(Modified());
   }
   void Trigger(const char* action) { window->menuAction(QLatin1String(action))->trigger(); }
   QStringList RecentCaptions() const {
@@ -64,13 +64,13 @@ TEST_F(MainWindowFilesTest, OpenFillsTheCellsAndShowsTheNameInTheCaption) {
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("113"));
   EXPECT_EQ(Sheet().CommonPart(), "pedigree\t480\tnotes");
   EXPECT_EQ(Sheet().FileName(), good);
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
   EXPECT_EQ(RecentCaptions(), QStringList{QString::fromStdString(good)});
   // With highlighting on (the first-start settings), the best two are painted.
   EXPECT_TRUE(window->settings().ExecuteHighlight);
-  EXPECT_NE(Cell(0, ItemKind::Price)->palette().color(QPalette::Base),
+  EXPECT_NE(View()->cellPalette(0, ItemKind::Price).color(QPalette::Base),
             window->palette().color(QPalette::Base));
-  EXPECT_EQ(Cell(2, ItemKind::Price)->palette().color(QPalette::Base),
+  EXPECT_EQ(View()->cellPalette(2, ItemKind::Price).color(QPalette::Base),
             window->palette().color(QPalette::Base));
 }
 
@@ -105,7 +105,7 @@ TEST_P(OpenAnswerTest, QuestionBeforeOpen) {
     EXPECT_EQ(after, before);
   }
   EXPECT_EQ(Sheet().FileName(), c.opened ? good : other);
-  EXPECT_EQ(Sheet().Modified(), !c.opened);
+  EXPECT_EQ(Modified(), !c.opened);
   EXPECT_EQ(Cell(5, ItemKind::Price)->text(), c.opened ? QString() : QStringLiteral("77"));
 }
 
@@ -129,7 +129,7 @@ TEST_P(CloseAnswerTest, QuestionBeforeClose) {
   EXPECT_EQ(window->isVisible(), !closes);
   EXPECT_EQ(Shown(Kind::Question).size(), 1);
   EXPECT_EQ(ReadFile(QString::fromStdString(other)) != before, c.saved);
-  EXPECT_EQ(Sheet().Modified(), !c.saved);
+  EXPECT_EQ(Modified(), !c.saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseAnswerTest,
@@ -151,13 +151,13 @@ TEST_F(MainWindowFilesTest, CloseWithoutChangesAsksNothingAndAFailedSaveKeepsThe
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(Errors(), QStringList{QStringLiteral("ﾌｧｲﾙ %1 を作成できません.").arg(QString::fromStdString(other))});
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
 }
 
 TEST_F(MainWindowFilesTest, YesThenACancelledSaveAsKeepsTheWindowAndTheWork) {
   Start();
   TypeText(Cell(3, ItemKind::Price), QStringLiteral("42"));
-  ASSERT_TRUE(Sheet().Modified());
+  ASSERT_TRUE(Modified());
 
   // Closing: Yes, then the Save As dialog of the never-saved sheet cancelled.
   Prompts::setNextAnswer(Answer::Yes);
@@ -165,7 +165,7 @@ TEST_F(MainWindowFilesTest, YesThenACancelledSaveAsKeepsTheWindowAndTheWork) {
   Trigger("Exit1");
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(Shown(Kind::SaveDialog).size(), 1);
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   EXPECT_EQ(Cell(3, ItemKind::Price)->text(), QStringLiteral("42"));
 
   // Opening: the same answers stop before the open dialog.
@@ -175,13 +175,13 @@ TEST_F(MainWindowFilesTest, YesThenACancelledSaveAsKeepsTheWindowAndTheWork) {
   EXPECT_TRUE(Shown(Kind::OpenDialog).isEmpty());
   EXPECT_EQ(Shown(Kind::SaveDialog).size(), 2);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll"));
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
 
   // No, then the open dialog cancelled: still modified, so closing asks.
   Prompts::setNextAnswer(Answer::No);
   Prompts::setNextFileName(std::nullopt);
   Trigger("Open1");
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   Prompts::setNextAnswer(Answer::No);
   EXPECT_TRUE(window->close());
   EXPECT_EQ(Shown(Kind::Question).size(), 4);
@@ -214,12 +214,12 @@ TEST_F(MainWindowFilesTest, ChangesAfterAnApprovedSessionEndAskAgain) {
     QTest::keyClick(dialog, Qt::Key_Return);
   });
   window->btnNacro();
-  ASSERT_TRUE(window->recoveryKeeper()->writeNow());
+  ASSERT_TRUE(window->recoveryWriter()->writeNow());
 
   Prompts::setNextAnswer(Answer::Cancel);
   EXPECT_FALSE(window->close());
   EXPECT_EQ(Shown(Kind::Question).size(), 2);
-  EXPECT_TRUE(QFile::exists(window->recoveryKeeper()->copyPath()));
+  EXPECT_TRUE(QFile::exists(window->recoveryWriter()->copyPath()));
   Prompts::setNextAnswer(Answer::No);
   EXPECT_TRUE(window->close());
 }
@@ -231,7 +231,7 @@ TEST_F(MainWindowFilesTest, CommandLineOpensBeforeTheWindowIsShown) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  good.kr"));
   EXPECT_EQ(Cell(1, ItemKind::Price)->text(), QStringLiteral("110"));
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("113"));
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 }
 
 TEST_F(MainWindowFilesTest, CommandLineWithAMissingFileOrANonResultFileOpensAnEmptySheet) {
@@ -264,10 +264,10 @@ TEST_F(MainWindowFilesTest, ANonResultFileLeavesTheEarlierDocumentInPlace) {
   Trigger("Open1");
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  other.kr"));
   EXPECT_EQ(RecentCaptions().value(0), QString::fromStdString(plain));
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   Trigger("Save1");
   EXPECT_NE(ReadFile(QString::fromStdString(other)).find("77"), Bytes::npos);
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 }
 
 TEST_F(MainWindowFilesTest, SaveOfANewSheetAsksForANameAndSavesUnderIt) {
@@ -279,13 +279,13 @@ TEST_F(MainWindowFilesTest, SaveOfANewSheetAsksForANameAndSavesUnderIt) {
   ASSERT_EQ(dialogs.size(), 1);
   EXPECT_EQ(dialogs[0].caption, QStringLiteral("名前を付けて保存"));
   EXPECT_TRUE(dialogs[0].text.isEmpty());
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
 
   Prompts::setNextFileName(PathOf(QStringLiteral("new.kr")));
   Trigger("SaveAs1");
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  new.kr"));
   EXPECT_EQ(ReadFile(PathOf(QStringLiteral("new.kr"))), DocumentText(Sheet()));
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
   // The name as the system writes it (with '\' on Windows).
   const QString saved = QString::fromStdString(StdPath(QStringLiteral("new.kr")));
   EXPECT_EQ(RecentCaptions().value(0), saved);
@@ -541,7 +541,7 @@ TEST_F(MainWindowFilesTest, RealSaveAsAsksBeforeReplacingAnExistingFile) {
   EXPECT_TRUE(no.dialogOpenAfterwards);
   EXPECT_EQ(ReadFile(target), before);
   EXPECT_EQ(Sheet().FileName(), good);
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
 
   const Seen yes = saveAsOther(QMessageBox::Yes);
   EXPECT_EQ(yes.targetWhileAsked, before);
@@ -549,7 +549,7 @@ TEST_F(MainWindowFilesTest, RealSaveAsAsksBeforeReplacingAnExistingFile) {
   EXPECT_EQ(ReadFile(target), DocumentText(Sheet()));
   EXPECT_EQ(Sheet().FileName(), other);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kanaroll  other.kr"));
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 
   // Save writes to the document's own file without a question.
   window->activateWindow();
@@ -557,7 +557,7 @@ TEST_F(MainWindowFilesTest, RealSaveAsAsksBeforeReplacingAnExistingFile) {
   TypeText(Cell(6, ItemKind::Price), QStringLiteral("8"));
   QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(ReadFile(target), DocumentText(Sheet()));
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
   EXPECT_TRUE(Shown(Kind::Question).isEmpty());
 }
 

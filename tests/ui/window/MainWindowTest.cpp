@@ -1,5 +1,6 @@
-// The main window: layout, tab order, typing into cells with the key filter
-// and the byte limits, the live averages and colours, menus and the copy.
+// The main window: layout, tab order, the live averages and colours as cells
+// are typed in, menus and short-cuts, the copy, the mouse in the grid. (The
+// rules each cell keeps are the editor's: tests/ui/sheet/CellEditorTest.cpp.)
 #include <QAccessible>
 #include <algorithm>
 #include <QAction>
@@ -25,7 +26,12 @@
 namespace kr::ui::test {
 namespace {
 
-QColor BaseOf(QWidget* widget) { return widget->palette().color(QPalette::Base); }
+// The background of the cell the editor stands on: the view paints it, the
+// editor draws its text over it.
+QColor BaseOf(CellEditor* editor) {
+  auto* view = qobject_cast<SheetView*>(editor->parentWidget());
+  return view->cellPalette(view->current().row, view->current().item).color(QPalette::Base);
+}
 
 TEST_F(MainWindowTest, StartsEmptyWithTheCaptionAndTheFocusOnTheCopyButton) {
   Start();
@@ -43,7 +49,7 @@ TEST_F(MainWindowTest, StartsEmptyWithTheCaptionAndTheFocusOnTheCopyButton) {
     for (ItemKind item : kAllItems) EXPECT_TRUE(Cell(row, item)->text().isEmpty());
   EXPECT_TRUE(window->priceLabel()->text().isEmpty());
   EXPECT_TRUE(window->stLabel()->text().isEmpty());
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
   EXPECT_EQ(BaseOf(Cell(0, ItemKind::Price)), window->palette().color(QPalette::Base));
 
   const QFont font = window->font();
@@ -105,9 +111,12 @@ TEST_F(MainWindowTest, GridFollowsItsGeometry) {
       const auto i = static_cast<int>(item);
       const QRect expected(r.left + offsets[i], r.top, widths[i], 20);
       EXPECT_EQ(CellRect(r.row, item), expected);
-      // The editor stands exactly on the cell it edits, and a click
+      // The editor stands frameless inside the cell it edits, and a click
       // anywhere in the cell reaches that cell.
-      EXPECT_EQ(Cell(r.row, item)->geometry().translated(View()->pos()), expected);
+      const QRect editor = Cell(r.row, item)->geometry().translated(View()->pos());
+      EXPECT_TRUE(expected.contains(editor) && editor.width() > expected.width() / 2)
+          << editor.x() << "," << editor.y() << " " << editor.width() << "x" << editor.height();
+      EXPECT_FALSE(Editor()->hasFrame());
       for (const QPoint& p : {expected.topLeft(), expected.bottomRight(), expected.center()})
         EXPECT_EQ(View()->cellAt(p - View()->pos()), (CellPosition{r.row, item}));
     }
@@ -166,7 +175,7 @@ TEST_F(MainWindowTest, TypedPricesUpdateTheAverageAndTheHighlighting) {
   settings.Color = RgbColor(255, 0, 0);
   settings.LatitudePrice = 10;
   window->applySettings(settings);
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 
   QTest::keyClicks(Cell(0, ItemKind::Price), "120");
   QTest::keyClicks(Cell(1, ItemKind::Price), "110");
@@ -174,7 +183,7 @@ TEST_F(MainWindowTest, TypedPricesUpdateTheAverageAndTheHighlighting) {
   EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "120");
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("113"));
   EXPECT_EQ(window->priceLabel()->geometry().right() + 1, 542);
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   const QColor normal = window->palette().color(QPalette::Base);
   EXPECT_EQ(BaseOf(Cell(0, ItemKind::Price)), QColor(255, 0, 0));
   EXPECT_EQ(BaseOf(Cell(1, ItemKind::Price)), QColor(255, 0, 0));
@@ -205,7 +214,7 @@ TEST_F(MainWindowTest, TypedPricesUpdateTheAverageAndTheHighlighting) {
   settings.ExecuteHighlight = false;
   window->applySettings(settings);
   for (int row = 0; row < 3; ++row) EXPECT_EQ(BaseOf(Cell(row, ItemKind::Price)), normal);
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 }
 
 TEST_F(MainWindowTest, GrazingCountsShowTheirAverageWithTheLocalesSeparator) {
@@ -214,7 +223,7 @@ TEST_F(MainWindowTest, GrazingCountsShowTheirAverageWithTheLocalesSeparator) {
   QTest::keyClicks(Cell(1, ItemKind::ST), "4");
   EXPECT_EQ(window->stLabel()->text(), QStringLiteral("3") + QLocale::system().decimalPoint() + "5");
   EXPECT_EQ(window->stLabel()->geometry().right() + 1, 542);
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   EXPECT_TRUE(window->priceLabel()->text().isEmpty());
 }
 
@@ -222,160 +231,10 @@ TEST_F(MainWindowTest, WeekEntriesMarkTheSheetModified) {
   Start();
   test::TypeText(Cell(4, ItemKind::Debut), QStringLiteral("3週"));
   EXPECT_EQ(Sheet().Item(4, ItemKind::Debut), "3\x8F\x54");
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
   window->document().markSaved();
   QTest::keyClicks(Cell(4, ItemKind::FirstSP), "5");
-  EXPECT_TRUE(Sheet().Modified());
-}
-
-TEST_F(MainWindowTest, PriceKeyFilterLetsDigitsAndSignsThrough) {
-  Start();
-  struct Key {
-    const char* name;
-    std::function<void(QWidget*)> press;
-    bool passes;
-  };
-  auto typed = [](const QString& text) { return [text](QWidget* w) { TypeText(w, text); }; };
-  auto key = [](Qt::Key k) { return [k](QWidget* w) { QTest::keyClick(w, k); }; };
-  const Key keys[] = {
-      {"5", typed("5"), true},          {"+", typed("+"), true},
-      {"-", typed("-"), true},          {"/", typed("/"), true},
-      {"a", typed("a"), false},         {"blank", typed(" "), false},
-      {"full stop", typed("."), false}, {"full-width 5", typed(QStringLiteral("５")), true},
-      {"katakana", typed(QStringLiteral("ア")), false},
-  };
-  CellEditor* price = Cell(0, ItemKind::Price);
-  for (const auto& k : keys) {
-    SCOPED_TRACE(k.name);
-    price->clear();
-    k.press(price);
-    EXPECT_EQ(price->text().isEmpty(), !k.passes) << price->text().toStdString();
-  }
-  // Backspace gets through; Enter is discarded without harm.
-  price->setText(QString());
-  TypeText(price, QStringLiteral("12"));
-  key(Qt::Key_Backspace)(price);
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "1");
-  key(Qt::Key_Return)(price);
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "1");
-
-  // The other cells take any character CP932 holds.
-  TypeText(Cell(0, ItemKind::ST), QStringLiteral("a"));
-  EXPECT_EQ(Sheet().Item(0, ItemKind::ST), "a");
-}
-
-TEST_F(MainWindowTest, EditingShortcutsWorkInPriceCellsAndPastedTextIsNotKeyFiltered) {
-  Start();
-  CellEditor* price = Cell(0, ItemKind::Price);
-  price->setFocus();
-  TypeText(price, QStringLiteral("12"));
-  QTest::keyClick(price, Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(price->selectedText(), QStringLiteral("12"));
-  QTest::keyClick(price, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12"));
-  QTest::keyClick(price, Qt::Key_X, Qt::ControlModifier);
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "");
-  QTest::keyClick(price, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "12");
-
-  QGuiApplication::clipboard()->setText(QStringLiteral("ab"));
-  price->clear();
-  QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "ab");
-}
-
-// A paste longer than the cell's byte limit is cut at the limit, at a
-// character boundary, as a Windows edit field cuts it; a character that
-// Shift-JIS cannot hold still refuses the whole paste.
-TEST_F(MainWindowTest, LongPastesAreCutAtTheByteLimit) {
-  const struct {
-    const char* name;
-    ItemKind item;
-    QString before;
-    int cursor;
-    QString pasted;
-    Bytes after;
-  } cases[] = {
-      {"price at the end", ItemKind::Price, QStringLiteral("12"), 2, QStringLiteral("345"), "1234"},
-      {"price in the middle", ItemKind::Price, QStringLiteral("12"), 1, QStringLiteral("789"), "1782"},
-      {"price full already", ItemKind::Price, QStringLiteral("1234"), 4, QStringLiteral("5"), "1234"},
-      {"week, two-byte letters", ItemKind::Debut, QString(), 0, QStringLiteral("アイウエオ"),
-       "\x83\x41\x83\x43\x83\x45\x83\x47"},
-      {"week, no half letter", ItemKind::Debut, QStringLiteral("a"), 1, QStringLiteral("アイウエ"),
-       "a\x83\x41\x83\x43\x83\x45"},
-      {"grazing count", ItemKind::ST, QString(), 0, QStringLiteral("123"), "12"},
-      {"not Shift-JIS", ItemKind::Debut, QString(), 0, QStringLiteral("ア\U0001F600"), ""},
-  };
-  Start();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    CellEditor* cell = Cell(1, c.item);
-    cell->setFocus();
-    cell->selectAll();
-    if (c.before.isEmpty())
-      QTest::keyClick(cell, Qt::Key_Delete);
-    else
-      TypeText(cell, c.before);
-    cell->setCursorPosition(c.cursor);
-    QGuiApplication::clipboard()->setText(c.pasted);
-    QTest::keyClick(cell, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Sheet().Item(1, c.item), c.after);
-  }
-}
-
-// Japanese players often leave the input method on: prices and grazing
-// counts take the full-width digits and signs it produces as the ASCII ones,
-// however they arrive; other characters stay refused in price cells, and
-// week cells keep full-width text as it is. The input method is off in
-// price cells and on elsewhere.
-TEST_F(MainWindowTest, FullWidthNumbersCountInPriceAndGrazingCells) {
-  Start();
-  auto commit = [](QWidget* w, const QString& text) { CommitText(w, text); };
-  auto type = [](QWidget* w, const QString& text) { TypeText(w, text); };
-  auto paste = [](QWidget* w, const QString& text) {
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
-  };
-  const struct {
-    const char* name;
-    ItemKind item;
-    std::function<void(QWidget*, const QString&)> enter;
-    QString text;
-    Bytes stored;
-  } cases[] = {
-      {"committed price", ItemKind::Price, commit, QStringLiteral("８８８８"), "8888"},
-      {"committed signs", ItemKind::Price, commit, QStringLiteral("＋－／１"), "+-/1"},
-      {"typed price", ItemKind::Price, type, QStringLiteral("１２０"), "120"},
-      {"pasted price", ItemKind::Price, paste, QStringLiteral("９９"), "99"},
-      {"committed grazing count", ItemKind::ST, commit, QStringLiteral("１２"), "12"},
-      {"pasted grazing count", ItemKind::ST, paste, QStringLiteral("３"), "3"},
-      {"committed katakana in a price", ItemKind::Price, commit, QStringLiteral("ア"), ""},
-      {"week keeps full-width", ItemKind::Debut, commit, QStringLiteral("５月"), "\x82\x54\x8C\x8E"},
-  };
-  int row = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.enter(Cell(row, c.item), c.text);
-    EXPECT_EQ(Sheet().Item(row, c.item), c.stored);
-    ++row;
-  }
-  // The averages count them.
-  for (int r = 0; r < row; ++r) Sheet().SetItem(r, ItemKind::Price, "");
-  CommitText(Cell(40, ItemKind::Price), QStringLiteral("１００"));
-  TypeText(Cell(41, ItemKind::Price), QStringLiteral("２００"));
-  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("150"));
-
-  // The input method: off in the number cells (a count typed with it on
-  // would wait underlined for an extra Enter), on in the week cells.
-  for (ItemKind item : kAllItems) {
-    Cell(30, item);
-    EXPECT_EQ(Editor()->testAttribute(Qt::WA_InputMethodEnabled), IsWeekItem(item))
-        << static_cast<int>(item);
-    // As the platform asks, through the focus object.
-    QInputMethodQueryEvent query(Qt::ImEnabled);
-    QApplication::sendEvent(QGuiApplication::focusObject(), &query);
-    EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), IsWeekItem(item)) << static_cast<int>(item);
-  }
+  EXPECT_TRUE(Modified());
 }
 
 // The guided entry's number prompts take full-width answers as numbers; a
@@ -393,131 +252,26 @@ TEST_F(MainWindowTest, GuidedNumberAnswersFoldFullWidthDigits) {
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("110"));
 }
 
-TEST_F(MainWindowTest, TypedLengthLimitsCountShiftJisBytes) {
-  Start();
-  struct Case {
-    ItemKind item;
-    QString typed;
-    Bytes stored;
-  };
-  const Case cases[] = {
-      {ItemKind::Price, QStringLiteral("12345"), "1234"},
-      {ItemKind::ST, QStringLiteral("123"), "12"},
-      {ItemKind::ST, QStringLiteral("ア1"), "\x83\x41"},
-      {ItemKind::Debut, QStringLiteral("アイウエオ"), "\x83\x41\x83\x43\x83\x45\x83\x47"},
-      {ItemKind::FirstSP, QStringLiteral("ｱｲｳｴｵｶｷｸｹ"), "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8"},
-      {ItemKind::FirstSP, QStringLiteral("1234567ア"), "1234567"},
-  };
-  int row = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed.toStdString());
-    TypeText(Cell(row, c.item), c.typed);
-    EXPECT_EQ(Sheet().Item(row, c.item), c.stored);
-    EXPECT_EQ(Cell(row, c.item)->text(), FromCp932(c.stored));
-    ++row;
-  }
-}
-
-TEST_F(MainWindowTest, CharactersShiftJisCannotHoldAreRefusedAndJisFormsStoredAsWindowsForms) {
-  Start();
-  CellEditor* debut = Cell(0, ItemKind::Debut);
-  TypeText(debut, QStringLiteral("한"));
-  CommitText(debut, QStringLiteral("😀"));
-  QGuiApplication::clipboard()->setText(QStringLiteral("é"));
-  QTest::keyClick(debut, Qt::Key_V, Qt::ControlModifier);
-  QGuiApplication::clipboard()->setText(QStringLiteral("a\tb"));  // a TAB would split the row
-  QTest::keyClick(debut, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_TRUE(debut->text().isEmpty());
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), "");
-
-  // WAVE DASH and MINUS SIGN, as Linux input methods produce them.
-  CommitText(debut, QStringLiteral("\u301C\u2212"));
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), "\x81\x60\x81\x7C");
-  EXPECT_EQ(debut->text(), QStringLiteral("\uFF5E\uFF0D"));
-}
-
-TEST_F(MainWindowTest, AnOverLongLoadedTextMayBeShortenedButNotLengthened) {
-  Start();
-  Sheet().SetItem(0, ItemKind::Price, "123456");
-  CellEditor* price = Cell(0, ItemKind::Price);
-  EXPECT_EQ(price->text(), QStringLiteral("123456"));
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "123456");
-  price->setFocus();
-  price->end(false);
-  TypeText(price, QStringLiteral("7"));  // longer than it is: refused
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "123456");
-  QTest::keyClick(price, Qt::Key_Backspace);
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "12345");
-  TypeText(price, QStringLiteral("8"));  // back to the length it was given
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "123458");
-  TypeText(price, QStringLiteral("9"));
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "123458");
-  price->home(false);
-  QTest::keyClick(price, Qt::Key_Delete);
-  TypeText(price, QStringLiteral("9"));  // a digit corrected
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "923458");
-  // Once the sheet gives the cell a short text, the limit binds again.
-  Sheet().SetItem(0, ItemKind::Price, "5");
-  price->end(false);
-  TypeText(price, QStringLiteral("6789"));
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Price), "5678");
-}
-
-TEST_F(MainWindowTest, InvalidShiftJisStaysByteForByteUntilTheCellIsEdited) {
-  Start();
-  const Bytes invalid = "A\x81\x20\xFF";
-  ASSERT_FALSE(IsValidCp932(invalid));
-  Sheet().SetItem(0, ItemKind::Debut, invalid);
-  CellEditor* debut = Cell(0, ItemKind::Debut);
-  EXPECT_EQ(debut->text(), FromCp932(invalid));
-  EXPECT_NE(debut->text(), QStringLiteral("A B"));
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), invalid);
-  EXPECT_EQ(Sheet().Item(1, ItemKind::Debut), "");
-  // Moving through the cell changes nothing.
-  debut->setFocus();
-  QTest::keyClick(debut, Qt::Key_End);
-  QTest::keyClick(debut, Qt::Key_Home);
-  EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), invalid);
-
-  // An edit stores what the cell shows, without the marks.
-  QTest::keyClick(debut, Qt::Key_End);
-  TypeText(debut, QStringLiteral("B"));
-  const Bytes stored = Sheet().Item(0, ItemKind::Debut);
-  EXPECT_EQ(stored, "A B");  // no substitute byte is stored
-  EXPECT_EQ(debut->text(), QStringLiteral("A B"));
-
-  // A mark cannot be pasted into a cell.
-  for (char16_t mark : {u'\uFFFD', u'\u001A'}) {
-    QGuiApplication::clipboard()->setText(QString(QChar(mark)));
-    QTest::keyClick(debut, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Sheet().Item(0, ItemKind::Debut), stored);
-  }
-
-  // Bytes the codec knows no character for (U+FFFD) behave alike.
-  Sheet().SetItem(1, ItemKind::Debut, "\x85\x40x");
-  EXPECT_EQ(Cell(1, ItemKind::Debut)->text(), QStringLiteral("\uFFFDx"));
-  Cell(1, ItemKind::Debut)->setFocus();
-  QTest::keyClick(Cell(1, ItemKind::Debut), Qt::Key_End);
-  QTest::keyClick(Cell(1, ItemKind::Debut), Qt::Key_Backspace);
-  EXPECT_EQ(Sheet().Item(1, ItemKind::Debut), "");
-}
-
 TEST_F(MainWindowTest, WritesThroughTheSheetShowInTheCellWithoutEchoing) {
   Start();
-  Sheet().SetItem(3, ItemKind::Price, "42");
+  // An edit from elsewhere than the cell (a guided answer) shows there, is
+  // worked out and marks the document.
+  window->history().edit(3, ItemKind::Price, "42", EditKind::Other);
   EXPECT_EQ(Cell(3, ItemKind::Price)->text(), QStringLiteral("42"));
   EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("42"));
-  EXPECT_TRUE(Sheet().Modified());
-  // A write while loading shows in the cell but runs no recalculation.
-  window->document().markSaved();
-  Sheet().SetLoading(true);
-  Sheet().SetItem(3, ItemKind::Price, "10");
-  Sheet().SetItem(3, ItemKind::ST, "2");
-  Sheet().SetLoading(false);
+  EXPECT_TRUE(Modified());
+  // A whole document put in at once shows in every cell, and the averages
+  // are worked out from it once.
+  ResultSheet::Items opened;
+  opened[3][static_cast<std::size_t>(ItemKind::Price)] = "10";
+  opened[4][static_cast<std::size_t>(ItemKind::Price)] = "20";
+  opened[3][static_cast<std::size_t>(ItemKind::ST)] = "2";
+  Sheet().Replace(opened, "");
   EXPECT_EQ(Cell(3, ItemKind::Price)->text(), QStringLiteral("10"));
-  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("42"));
-  EXPECT_TRUE(window->stLabel()->text().isEmpty());
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_EQ(CellText(4, ItemKind::Price), QStringLiteral("20"));
+  EXPECT_EQ(window->priceLabel()->text(), QStringLiteral("15"));
+  EXPECT_EQ(window->stLabel()->text(), QStringLiteral("2"));
+  EXPECT_FALSE(window->history().stack().canUndo());
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
@@ -586,7 +340,7 @@ TEST_F(MainWindowTest, CopyPutsUnicodeTextAndTheShiftJisBytesOnTheClipboard) {
   EXPECT_TRUE(text.startsWith(QStringLiteral("価格\t放牧\tﾃﾞﾋﾞｭｰ\tSPｺﾒﾝﾄ\n12\t\t\t\n")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("\t\t第3週\t\n")));
   EXPECT_EQ(text.count(QLatin1Char('\n')), 72);
-  EXPECT_FALSE(Sheet().Modified());
+  EXPECT_FALSE(Modified());
 
   // The copy button does the same; an empty sheet still copies 72 lines.
   Sheet().SetItem(0, ItemKind::Price, "");
@@ -596,23 +350,6 @@ TEST_F(MainWindowTest, CopyPutsUnicodeTextAndTheShiftJisBytesOnTheClipboard) {
   EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QLatin1String(MainWindow::kShiftJisMimeType)).size(),
             308);
 }
-
-TEST_F(MainWindowTest, SystemColourValuesMapToThePalette) {
-  QPalette palette;
-  palette.setColor(QPalette::Base, QColor(1, 2, 3));
-  palette.setColor(QPalette::Highlight, QColor(4, 5, 6));
-  EXPECT_EQ(ToQColor(0x80000005u, palette), QColor(1, 2, 3));
-  EXPECT_EQ(ToQColor(0x8000000Du, palette), QColor(4, 5, 6));
-  EXPECT_EQ(ToQColor(0x000000FFu, palette), QColor(255, 0, 0));
-  EXPECT_EQ(ToQColor(0x00FF8000u, palette), QColor(0, 0x80, 0xFF));
-  EXPECT_EQ(FromQColor(QColor(0, 0x80, 0xFF)), 0x00FF8000u);
-}
-
-}  // namespace
-}  // namespace kr::ui::test
-
-namespace kr::ui::test {
-namespace {
 
 // Each dialog command is reached from its short-cut or menu entry.
 TEST_F(MainWindowTest, ShortcutsOpenTheirDialogs) {
@@ -644,7 +381,7 @@ TEST_F(MainWindowTest, ShortcutsOpenTheirDialogs) {
   }
   // Closing the common-part dialog stored an empty common part.
   EXPECT_EQ(Sheet().CommonPart(), "\t\t");
-  EXPECT_TRUE(Sheet().Modified());
+  EXPECT_TRUE(Modified());
 }
 
 // A line edit claims keys of its own (on X11 Ctrl+E moves to the end of the
@@ -666,13 +403,6 @@ TEST_F(MainWindowTest, WindowShortcutsWinOverCellKeyBindings) {
   Sheet().SetItem(2, ItemKind::ST, "12");
   QTest::keyClick(Cell(2, ItemKind::ST), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Cell(2, ItemKind::ST)->selectedText(), QStringLiteral("12"));
-}
-
-TEST_F(MainWindowTest, PushedTextShowsFromItsStart) {
-  Start();
-  CellEditor* debut = Cell(0, ItemKind::Debut);
-  Sheet().SetItem(0, ItemKind::Debut, "\x82\x53\x8C\x8E\x82\x50\x8F\x54");  // ４月１週
-  EXPECT_EQ(debut->cursorPosition(), 0);
 }
 
 TEST_F(MainWindowTest, F9WalksTheSheetThroughInputBoxes) {
@@ -707,12 +437,6 @@ TEST_F(MainWindowTest, F1ShowsHelpAndTheEndClosesIt) {
   window->FormDestroy();
   EXPECT_FALSE(HelpWindow::Instance() && HelpWindow::Instance()->isVisible());
 }
-
-}  // namespace
-}  // namespace kr::ui::test
-
-namespace kr::ui::test {
-namespace {
 
 // Enter (the main key and the keypad's) on a focused button presses it, as
 // Space does.
@@ -765,12 +489,6 @@ TEST_F(MainWindowTest, EnterOnAFocusedButtonPressesIt) {
   Prompts::reset();
   Prompts::setRecording(true);
 }
-
-}  // namespace
-}  // namespace kr::ui::test
-
-namespace kr::ui::test {
-namespace {
 
 // The mouse in the painted grid: a click moves the editor onto the cell and
 // puts the caret where it landed; a drag selects; the context menu opens in
@@ -854,12 +572,6 @@ TEST_F(MainWindowTest, TheGuidedEntryPutsTheFocusOnTheCellItAsksAbout) {
   EXPECT_EQ(QApplication::focusWidget(), Editor());
   EXPECT_EQ(CellText(0, ItemKind::ST), QStringLiteral("3"));
 }
-
-}  // namespace
-}  // namespace kr::ui::test
-
-namespace kr::ui::test {
-namespace {
 
 // The buttons keep their fixed width; a font that runs wider than the one
 // asked for is made smaller until each caption shows whole, at any style.

@@ -1,30 +1,29 @@
-#include "ui/recovery/RecoveryKeeper.h"
+#include "ui/recovery/RecoveryOffer.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
-#include <QUuid>
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/Error.h"
 #include "files/FileCommands.h"
 #include "files/RecoveryCopy.h"
 #include "files/ResultFormat.h"
+#include "platform/Folders.h"
+#include "platform/RegularFile.h"
 #include "ui/platform/ProcessLock.h"
-#include "ui/prompts/Prompts.h"
 #include "ui/platform/SystemDocumentFiles.h"
+#include "ui/prompts/Prompts.h"
+#include "ui/recovery/RecoveryWriter.h"
 
 namespace kr::ui {
 
 namespace {
-
-constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -35,16 +34,11 @@ QString BoxText(const QString& message) {
   return QString::fromStdString(ErrorBoxText(message.toStdString()));
 }
 
-bool MakeOwnerFolder(const QString& path) {
-  if (!QDir().mkpath(path)) return false;
-  QFile::setPermissions(path, kOwnerFolder);
-  return true;
-}
-
 QString FileIn(const QString& folder, const std::string& name) {
   return QDir(folder).filePath(QString::fromStdString(name));
 }
 
+// The names in the folder other than folders (links and pipes included).
 std::vector<std::string> NamesIn(const QString& folder) {
   std::vector<std::string> names;
   for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
@@ -75,12 +69,20 @@ class TakenLocks : public RecoveryLocks {
   std::map<std::string, std::unique_ptr<ProcessLock>> taken_;
 };
 
-std::optional<RecoveryCopy> ReadCopy(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+// What a copy's file turned out to be.
+enum class Found { Copy, Damaged, Others };
+
+// Reads a copy without waiting (a pipe is no copy) and without following a
+// link; another user's file is not read at all.
+Found ReadCopy(const QString& path, std::optional<RecoveryCopy>& copy) {
+  FileError error;
+  auto file = RegularFile::Open(FromQtPath(path), Links::Refuse, error);
+  if (!file) return error.problem == FileProblem::NoPermission ? Found::Others : Found::Damaged;
+  if (!file->OwnedByUser()) return Found::Others;
   // A header line longer than any copy's is damage, and so is a larger document.
-  const QByteArray bytes = file.read(static_cast<qint64>(kMaxDocumentBytes) + 256 * 1024);
-  auto copy = DecodeRecoveryCopy(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  std::string bytes;
+  if (!file->ReadAll(bytes, kMaxDocumentBytes + 256 * 1024, error)) return Found::Damaged;
+  copy = DecodeRecoveryCopy(bytes);
   // A copy that does not read as a document is damaged as well.
   if (copy) {
     try {
@@ -89,7 +91,7 @@ std::optional<RecoveryCopy> ReadCopy(const QString& path) {
       copy.reset();
     }
   }
-  return copy;
+  return copy ? Found::Copy : Found::Damaged;
 }
 
 QString RestoreQuestion(const RecoveryCopy& copy) {
@@ -102,138 +104,85 @@ QString RestoreQuestion(const RecoveryCopy& copy) {
       .arg(name, time);
 }
 
-}  // namespace
-
-RecoveryKeeper::RecoveryKeeper(QWidget* window, const ResultSheet& sheet, QString folder, Restore restore)
-    : window_(window),
-      sheet_(sheet),
-      folder_(std::move(folder)),
-      restore_(std::move(restore)),
-      id_(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()) {
-  timer_.setSingleShot(true);
-  timer_.setInterval(kDefaultInterval);
-  connect(&timer_, &QTimer::timeout, this, &RecoveryKeeper::writeNow);
-  ready();
-}
-
-RecoveryKeeper::~RecoveryKeeper() {
-  discard();
-  if (lock_) lock_->unlock(true);
-}
-
-QString RecoveryKeeper::defaultFolder() {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-      .filePath(QStringLiteral("kanaroll/recovery"));
-}
-
-QString RecoveryKeeper::oldFolder() const { return QDir(folder_).filePath(Utf8(kOldCopiesFolder)); }
-QString RecoveryKeeper::copyPath() const { return FileIn(folder_, RecoveryCopyName(id_.toStdString())); }
-QString RecoveryKeeper::lockPath() const { return FileIn(folder_, RecoveryLockName(id_.toStdString())); }
-
-bool RecoveryKeeper::ready() {
-  if (lock_ && lock_->isLocked()) return true;
-  if (!MakeOwnerFolder(folder_)) return false;
-  auto lock = std::make_unique<ProcessLock>(lockPath());
-  if (!lock->tryLock()) return false;
-  lock_ = std::move(lock);
-  return true;
-}
-
-void RecoveryKeeper::documentChanged() {
-  if (!timer_.isActive()) timer_.start();
-}
-
-void RecoveryKeeper::modifiedChanged(bool modified) {
-  if (modified)
-    documentChanged();
-  else
-    discard();
-}
-
-bool RecoveryKeeper::writeNow() {
-  timer_.stop();
-  if (!sheet_.Modified()) return false;
-  const QString path = copyPath();
-  if (!ready()) {
-    reportWriteFailure(path);
-    return false;
-  }
-  RecoveryCopy copy{sheet_.FileName(), QDateTime::currentMSecsSinceEpoch(), DocumentText(sheet_)};
-  const Bytes bytes = EncodeRecoveryCopy(copy);
-  QSaveFile file(path);
-  const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerFile) &&
-                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                           static_cast<qint64>(bytes.size()) &&
-                       file.commit();
-  if (!written) {
-    file.cancelWriting();
-    reportWriteFailure(path);
-    return false;
-  }
-  ++copiesWritten_;
-  return true;
-}
-
-void RecoveryKeeper::discard() {
-  timer_.stop();
-  QFile::remove(copyPath());
-}
-
-void RecoveryKeeper::reportWriteFailure(const QString& path) {
-  if (failureReported_) return;
-  failureReported_ = true;
-  Prompts::error(window_, BoxText(Utf8(kCannotCreateMessage).replace(QStringLiteral("%s"), path)));
-}
-
-void RecoveryKeeper::moveAside(const QString& copy) {
-  const QString old = oldFolder();
-  MakeOwnerFolder(old);
+// Moves a copy into old/ and deletes the moved-aside copies beyond ten.
+// Nothing moves when old/ cannot be used (it is a link to elsewhere, say).
+bool MoveAside(const QString& copy, const QString& old) {
+  if (MakeOwnFolder(FromQtPath(old), Links::Refuse, true)) return false;
   const QString stamp =
       QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
   const QString name = QFileInfo(copy).fileName();
   if (!QFile::rename(copy, FileIn(old, OldCopyName(stamp.toStdString(), name.toStdString()))))
-    return;  // it stays where it is, and is offered again next time
+    return false;  // it stays where it is, and is offered again next time
   for (const std::string& doomed : OldCopiesToDelete(NamesIn(old))) QFile::remove(FileIn(old, doomed));
+  return true;
 }
 
-void RecoveryKeeper::offerOrphanedCopies() {
-  if (!ready()) return;
-  TakenLocks locks(folder_);
+}  // namespace
+
+RecoveryOffer::RecoveryOffer(QWidget* window, RecoveryWriter& writer, Restore restore)
+    : window_(window), writer_(writer), restore_(std::move(restore)) {}
+
+void RecoveryOffer::run() {
+  if (!writer_.ready()) return;  // the writer has said why
+  const QString folder = writer_.folder();
+  const QString old = writer_.oldFolder();
+  TakenLocks locks(folder);
   struct Orphan {
     std::string id;
     RecoveryCopy copy;
   };
   std::vector<Orphan> orphans;
   bool damaged = false;
-  // One look at the folder serves both rounds below.
-  const std::vector<std::string> names = NamesIn(folder_);
-  for (const std::string& id : ClaimOrphanedCopies(names, id_.toStdString(), locks)) {
-    const QString path = FileIn(folder_, RecoveryCopyName(id));
+
+  // One look at the folder serves both rounds below. Links are set apart:
+  // none is followed, taken, moved or removed.
+  std::vector<std::string> names;
+  QStringList links;
+  for (std::string& name : NamesIn(folder)) {
+    if (IsLink(FromQtPath(FileIn(folder, name))))
+      links << QString::fromStdString(name);
+    else
+      names.push_back(std::move(name));
+  }
+  if (IsLink(FromQtPath(old))) links << QFileInfo(old).fileName();
+
+  for (const std::string& id : ClaimOrphanedCopies(names, writer_.id().toStdString(), locks)) {
+    const QString path = FileIn(folder, RecoveryCopyName(id));
     if (!QFile::exists(path)) {  // its window removed it as it ended: the lock goes too
       locks.Release(id, true);
       continue;
     }
-    if (auto copy = ReadCopy(path)) {
-      orphans.push_back({id, std::move(*copy)});
-      continue;
+    std::optional<RecoveryCopy> copy;
+    switch (ReadCopy(path, copy)) {
+      case Found::Copy:
+        orphans.push_back({id, std::move(*copy)});
+        continue;
+      case Found::Others:
+        locks.Release(id, false);
+        continue;
+      case Found::Damaged:
+        if (MoveAside(path, old)) damaged = true;
+        locks.Release(id, !QFile::exists(path));
+        continue;
     }
-    moveAside(path);
-    damaged = true;
-    locks.Release(id, true);
   }
   // Locks of windows that ended with nothing unsaved but without their
   // clean-up (a crash, a kill): taken, their window is gone.
-  for (const std::string& id : LockedIdsWithoutCopy(names, id_.toStdString()))
+  for (const std::string& id : LockedIdsWithoutCopy(names, writer_.id().toStdString()))
     if (locks.TryTake(id)) locks.Release(id, true);
   if (damaged)
     Prompts::error(window_, BoxText(QStringLiteral("壊れていて読めない復元用ファイルを '%1' に移しました")
-                                        .arg(oldFolder())));
+                                        .arg(old)));
+  if (!links.isEmpty())
+    Prompts::error(window_, BoxText(QStringLiteral("復元用フォルダー '%1' のシンボリックリンク(%2)は、"
+                                                   "たどらずにそのままにしました")
+                                        .arg(folder, links.join(QStringLiteral(", ")))));
 
   std::stable_sort(orphans.begin(), orphans.end(),
                    [](const Orphan& a, const Orphan& b) { return a.copy.lastChange > b.copy.lastChange; });
   bool restored = false;
   for (const Orphan& orphan : orphans) {
-    const QString path = FileIn(folder_, RecoveryCopyName(orphan.id));
+    const QString path = FileIn(folder, RecoveryCopyName(orphan.id));
     if (restored) {  // one document per window: the rest wait for the next start
       locks.Release(orphan.id, false);
       continue;
@@ -243,12 +192,12 @@ void RecoveryKeeper::offerOrphanedCopies() {
       case Answer::Yes:
         if (restore_(orphan.copy.documentPath, orphan.copy.document)) {
           // The orphan goes only once this window's own copy holds it.
-          gone = writeNow() && QFile::remove(path);
+          gone = writer_.writeNow() && QFile::remove(path);
           restored = true;
         }
         break;
       case Answer::No:
-        moveAside(path);
+        MoveAside(path, old);
         gone = !QFile::exists(path);
         break;
       case Answer::Cancel:

@@ -4,7 +4,7 @@
 #
 # KANAROLL_WINDOWS_QT: the static Qt for Windows that scripts/windows-qt.sh
 # built; without it only the platform-free core and the registry store build.
-include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-toolchain.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-compilers.cmake)
 
 if(KANAROLL_WINDOWS_QT)
   # Qt's packages live outside the MinGW root; its tools are the host's.
