@@ -565,12 +565,14 @@ class CellPicturesTest : public CellTextTest {
   }
   // Row 0 by turns 1005 (it alone the best) and 100 (all of them): each turn
   // recolours the other 70 prices. After two turns each has shown both
-  // looks, and from then on a recolouring copies what it kept.
+  // looks, and from then on a recolouring copies what it kept. It ends with
+  // the 70 in the normal colours (where the palette's text colour shows,
+  // whatever the style draws the panel with).
   void StartRecolouring() {
     Start();
     Prepare(*window);
     Shown(*window);
-    for (int turn = 0; turn < 4; ++turn) Recolour();
+    for (int turn = 0; turn < 5; ++turn) Recolour();
   }
   void Recolour() {
     Sheet().SetItem(0, ItemKind::Price, Sheet().Item(0, ItemKind::Price) == "100" ? "1005" : "100");
