@@ -68,13 +68,26 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
   return button;
 }
 
+// The size a label of plain text (no word wrap, indent or margin, as the
+// averages' are) hints for itself: the box its font lays the text out in,
+// with its contents margins. QLabel::sizeHint() lays the text out three
+// times over, for its minimum size as well; an average changes at almost
+// every keystroke.
+QSize PlainTextSize(QLabel* label) {
+  label->ensurePolished();  // the style's font, as sizeHint() takes it
+  const int flags = static_cast<int>(label->alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+  const QSize text = label->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), flags, label->text()).size();
+  const QMargins margins = label->contentsMargins();
+  return text + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
 // Sets a label's text, keeping its right edge where it was. The text is the
 // value a screen reader gives with the label's name.
 void SetRightAligned(QLabel* label, const QString& text) {
   if (label->text() == text) return;
   label->setText(text);
   label->setAccessibleDescription(text);
-  const QSize size = label->sizeHint();
+  const QSize size = PlainTextSize(label);
   const int width = std::max(4, size.width());
   label->setGeometry(kAverageRightEdge - width, label->y(), width, size.height());
 }
@@ -142,11 +155,16 @@ void MainWindow::buildStaticControls(QWidget* client) {
   label1_ = MakeLabel(client, "Label1", QStringLiteral("平均価格"), 445, 256);
   lblPrice_ = MakeLabel(client, "lblPrice", QString(), 538, 272);
   lblPrice_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // The averages change at almost every keystroke: an opaque label repaints
+  // alone, not the sheet and the bevel under it as well (its background is
+  // the window's, as theirs is there).
+  lblPrice_->setAutoFillBackground(true);
   lblPrice_->setAccessibleName(label1_->text());
   SetRightAligned(lblPrice_, QString());
   label2_ = MakeLabel(client, "Label2", QStringLiteral("平均放牧耐え回数"), 445, 296);
   lblSt_ = MakeLabel(client, "lblSt", QString(), 538, 320);
   lblSt_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblSt_->setAutoFillBackground(true);
   lblSt_->setAccessibleName(label2_->text());
   SetRightAligned(lblSt_, QString());
 
