@@ -49,6 +49,9 @@ namespace {
 // The averages' labels keep their right edge here as their text changes.
 constexpr int kAverageRightEdge = 542;
 
+// How wide a recent entry may be, in lines of the menu's font.
+constexpr int kRecentEntryWidth = 30;
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QLatin1String(name));
@@ -202,6 +205,7 @@ void MainWindow::buildMenus() {
   };
 
   file1_ = addMenu("File1", QStringLiteral("ファイル(&F)"));
+  file1_->setToolTipsVisible(true);
   addEntry(file1_, "Open1", QStringLiteral("開く(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O),
            &MainWindow::Open1Click);
   addEntry(file1_, "Save1", QStringLiteral("保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S),
@@ -464,11 +468,17 @@ void MainWindow::rebuildRecentMenu() {
     file1_->removeAction(action);
     delete action;
   }
+  // A long path is shortened in its middle, so that the menu keeps its
+  // short-cut column on the screen; the whole path is the entry's tip.
+  const QFontMetrics metrics(file1_->font());
   for (const std::string& entry : recentFiles_.Entries()) {
     // The caption shows the path as it is; an "&" in it is no access letter.
-    QString caption = ToQtPath(entry);
+    const QString path = ToQtPath(entry);
+    QString caption = ElidedPath(path, metrics, kRecentEntryWidth * metrics.height());
     caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
     auto* action = new QAction(caption, file1_);
+    action->setToolTip(path);
+    action->setStatusTip(path);
     action->setData(QByteArray(entry.data(), static_cast<qsizetype>(entry.size())));
     connect(action, &QAction::triggered, this, &MainWindow::RecentFileClick);
     file1_->insertAction(n4_, action);
