@@ -4,15 +4,21 @@ that does not exist, so that it speaks nothing and writes every utterance
 into its debug log ("SPEECH OUTPUT: '...'"), on a display, a D-Bus session
 and an accessibility bus of the check's own (run by run.sh).
 
-The check has parts, each with a Kanaroll of its own:
+The check has two parts, each with a Kanaroll of its own:
 - the sheet: a cell's value heard whole on arrival and with Where Am I, a
   move that tells the new cell and nothing else, the caret heard as it
   moves in a cell, a typed price that comes near the best, a highlighted
   price on arrival, the averages read by Orca's status-bar command, undo
   and redo, the arrow keys; and no accessibility warning on the program's
   error output. Each step is judged by what Orca said.
+- the dialogs: the common part's and the input box's values heard whole,
+  the weight heard with its unit, 環境設定's highlight colour and what
+  checking 価格入力済みの文字の項目 does to 入力済みの項目, every line of the
+  version dialog and its two links taken by Tab and followed by Enter and
+  Space, the help window read by the arrows, its links followed by Tab and
+  Enter, and Esc closing it. Each step is judged by what Orca said.
 
-Usage: orca.py KANAROLL [--report] [--part sheet]
+Usage: orca.py KANAROLL [--report] [--part sheet|dialogs]
 With --report it prints what Orca said for each step and fails nothing;
 --part runs one part alone. KANAROLL_ORCA_LOG=FILE keeps Orca's whole log.
 """
@@ -242,7 +248,8 @@ def sheet_part(orca):
     return failures
 
 
-# --- what the steps are judged by -----------------------------------------
+# --- the dialogs -------------------------------------------------------------
+# Each step is judged by a check that returns what is wrong, or None.
 
 def plain(utterance):
     """An utterance with Orca's way of saying a run of one character ("4 9
@@ -284,6 +291,114 @@ def both(*checks):
     return check
 
 
+def a_line_of(page):
+    """A line of the page is heard (not its title alone)."""
+    text = re.sub(r"\s+", "", re.sub(r"<[^>]*>", "", page))
+
+    def check(heard):
+        lines = [re.sub(r"\s+", "", u) for u in heard]
+        return None if any(len(u) >= 10 and u in text for u in lines) else "heard no line of the page"
+    return check
+
+
+def opened(record, target):
+    """The link opener was handed `target` (the desktop's opener, a stand-in
+    here, writes what it is given into `record`)."""
+    def check(_heard):
+        def handed():
+            try:
+                with open(record) as f:
+                    return target in f.read().split()
+            except FileNotFoundError:
+                return False
+        return None if wait_for(handed, 3.0) else "%s was not opened" % target
+    return check
+
+
+def dialogs_part(orca):
+    rows = empty_rows()
+    rows[0][PRICE] = "9999"
+    # Latitude 10, highlight colour red (0x00BBGGRR), every item asked by the
+    # guided entry.
+    preferences = """REGEDIT4
+
+[HKEY_CURRENT_USER\\software\\Hx\\KR\\highlight]
+"LatitudePrice"=dword:0000000a
+"Color"=dword:000000ff
+
+[HKEY_CURRENT_USER\\software\\Hx\\KR\\Macro\\Skip]
+"Price"=dword:00000000
+"ST"=dword:00000000
+"Debut"=dword:00000000
+"FirstSP"=dword:00000000
+"Done"=dword:00000000
+"KakakuDone"=dword:00000000
+"""
+    # The desktop's link opener, standing in: it notes what it is asked to
+    # open.
+    tools = os.path.join(work, "opener")
+    os.makedirs(tools)
+    record = os.path.join(work, "opened.txt")
+    for tool in ("xdg-open", "xdg-email"):
+        path = os.path.join(tools, tool)
+        with open(path, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % record)
+        os.chmod(path, 0o755)
+    app = peers.Kanaroll(processes, program, work, preferences=preferences,
+                         content=document(rows, "123\t60\tメモ".encode("cp932")),
+                         env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                              "PATH": tools + os.pathsep + os.environ["PATH"]})
+    time.sleep(1.5)
+    key = app.key
+    home = "https://kanaroll.example.com/"
+    mail = "kanaroll@example.com"
+    # The help page beside the program, its first link and the heading it
+    # leads to.
+    with open(os.path.splitext(program)[0] + ".html", encoding="utf-8") as f:
+        page = f.read()
+    target, link = re.search(r'<a href="#([^"]+)">([^<]+)</a>', page).groups()
+    heading = re.search(r'<a name="%s"></a>([^<]+)' % re.escape(target), page).group(1)
+    steps = [
+        ("共通部分 (F3): 配合 123", lambda: key("F3"), both(contains("共通部分", "配合"), whole("123"))),
+        ("  Tab: だいたいの馬体重 60 Kg", lambda: key("Tab"), both(contains("だいたいの馬体重", "Kg"), whole("60"))),
+        ("  Escape", lambda: key("Escape"), contains("Kanaroll")),
+        ("マクロ互換モード (F9): ア 価格 9999", lambda: key("F9"), both(contains("アの価格を入力して下さい"),
+                                                                  whole("9999"))),
+        ("  Escape", lambda: key("Escape"), contains("Kanaroll")),
+        ("環境設定 (Ctrl+E)", lambda: key("ctrl+e"), contains("環境設定")),
+        ("  Tab: 万落ちまで 10", lambda: key("Tab"), both(contains("万落ちまで"), whole("10"))),
+        ("  Tab: 変更 names the colour (red)", lambda: key("Tab"), contains("変更", "赤")),
+        ("  Ctrl+Tab: マクロ互換モード page", lambda: key("ctrl+Tab"), contains("入力をとばす項目")),
+        ("  Tab x5: 価格入力済みの文字の項目", lambda: key("Tab", "Tab", "Tab", "Tab", "Tab"),
+         contains("価格入力済みの文字の項目")),
+        ("  Space: checks 入力済みの項目 with it", lambda: key("space"), contains("入力済みの項目もチェックされました")),
+        ("  Space: 入力済みの項目 free again", lambda: key("space"), contains("入力済みの項目を変更できるようになりました")),
+        ("  Escape", lambda: key("Escape"), contains("Kanaroll")),
+        ("バージョン情報 (Alt+H, A): every line", lambda: key("alt+h", "a"),
+         contains("バージョン情報", "DSPS用名前替え支援ツール", "Kanaroll Ver1.07", "Copyright (C) Kanaroll developers")),
+        ("  Tab: the home page link", lambda: key("Tab"), contains(home, "link")),
+        ("  Enter: opens it", lambda: key("Return"), opened(record, home + "index.html")),
+        ("  Tab: the mail link", lambda: key("Tab"), contains(mail, "link")),
+        ("  Space: opens it", lambda: key("space"), opened(record, "mailto:" + mail)),
+        ("  Escape", lambda: key("Escape"), contains("Kanaroll")),
+        ("ヘルプ (F1)", lambda: key("F1"), contains("Kanaroll ヘルプ")),
+        ("  Down: the next line", lambda: key("Down"), a_line_of(page)),
+        ("  Tab: the first link", lambda: key("Tab"), contains(link, "selected")),
+        ("  Enter: to where it leads", lambda: key("Return"), contains(heading, "selected")),
+        ("  Escape: closes the window", lambda: key("Escape"), contains("Kanaroll  doc.kr")),
+    ]
+    print("-- the dialogs --", flush=True)
+    failures = []
+    for name, action, check in steps:
+        heard = orca.step(action)
+        failure = check(heard)
+        say(name, heard, failure)
+        if failure:
+            failures.append("%s: %s" % (name.strip(), failure))
+    processes.end(app.process)
+    return failures
+
+
 def main():
     checks = peers.Checks()
     processes.start(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -292,6 +407,8 @@ def main():
         orca = Orca()
         if part in (None, "sheet"):
             checks.failures += sheet_part(orca)
+        if part in (None, "dialogs"):
+            checks.failures += dialogs_part(orca)
     except CheckFailed as failure:
         checks.failures.append(str(failure))
         print("FAIL: %s" % failure, flush=True)

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ui/platform/Cp932.h"
+#include "ui/prompts/AccessibleControls.h"
 #include "ui/sheet/CellLabels.h"
 #include "ui/sheet/SheetView.h"
 
@@ -148,13 +149,9 @@ class CellAccessible : public QAccessibleInterface,
     return editor ? editor->cursorPositionAt(editor->mapFromGlobal(point)) : -1;
   }
   void scrollToSubstring(int startIndex, int) override { setCursorPosition(startIndex); }
-  // The whole text is one run of the same look: a reader builds the line it
-  // reads from these runs (one that ends where it starts would cut the
-  // line short before its last character).
-  QString attributes(int, int* startOffset, int* endOffset) const override {
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return QString();
+  // The whole text is one run of the same look (see WholeTextAttributes).
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    return WholeTextAttributes(characterCount(), offset, startOffset, endOffset);
   }
 
   // QAccessibleEditableTextInterface: through the editor's own rules, as if

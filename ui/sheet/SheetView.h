@@ -42,6 +42,7 @@
 #include "sheet/ResultSheet.h"
 #include "ui/sheet/CellEditor.h"
 #include "ui/sheet/CellFrames.h"
+#include "ui/sheet/CellPictures.h"
 
 class QAction;
 class QKeyEvent;
@@ -100,12 +101,12 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   // How a cell is painted besides its text and font: its colours, and the
   // outline of a highlighted price whose colour alone would not stand out
   // among the other cells (the player's colour stays as it is stored).
-  struct CellLook {
+  struct CellColours {
     QPalette palette;
     std::optional<QColor> outline;
   };
-  const CellLook& cellLook(int row, ItemKind item) const;
-  QPalette cellPalette(int row, ItemKind item) const { return cellLook(row, item).palette; }
+  const CellColours& cellColours(int row, ItemKind item) const;
+  QPalette cellPalette(int row, ItemKind item) const { return cellColours(row, item).palette; }
   QFont cellFont(ItemKind item) const;
 
  signals:
@@ -171,6 +172,9 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   // The cell's frame and background, and its text unless the editor shows
   // it.
   void paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item);
+  // The same, drawn afresh; under the editor, the frame alone.
+  void drawCell(QPainter& painter, const QStyleOptionFrame& frame, int row, ItemKind item, bool edited,
+                const std::optional<QColor>& outline);
   void paintFrame(QPainter& painter, const QStyleOptionFrame& option, const std::optional<QColor>& outline);
   void updateCell(int row, ItemKind item) { update(CellRect(row, item)); }
 
@@ -179,14 +183,16 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   std::array<std::optional<QColor>, kRowCount> highlights_{};
   // The looks cells share, made when first asked for: the normal one, and
   // that of the highlight colour.
-  mutable std::optional<CellLook> normalLook_;
-  mutable std::optional<std::pair<QColor, CellLook>> highlightLook_;
+  mutable std::optional<CellColours> normalColours_;
+  mutable std::optional<std::pair<QColor, CellColours>> highlightColours_;
   const QFont* painterFont_ = nullptr;  // the cell font the painter holds now
   mutable std::array<std::optional<QFont>, kItemCount> fonts_{};
   qreal fittedScale_ = 1;  // the device pixel ratio fonts_ fit
   std::optional<std::array<QGlyphRun, kRowCount>> letters_;
   // The cells' frames, drawn once for each look.
   CellFrames frames_;
+  // The prices' finished pixels, for the looks they showed last.
+  CellPictures pictures_{cells_.size()};
   // Each column's room for the text inside a cell, from the cell's top left.
   mutable std::array<std::optional<QRect>, kItemCount> contents_{};
   CellEditor* editor_ = nullptr;
