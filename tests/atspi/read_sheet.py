@@ -7,10 +7,12 @@ Runs inside a D-Bus session on an X display (see run.sh). Starts the program
 with accessibility on, reads the sheet's table, activates the window, then
 presses keys as a player would and checks what a reader is told:
 - each cell is named after its letter and column and offers its text;
-- Tab into, within and out of the grid, and Ctrl+Z, move the focus to the
-  cell the editor stands on;
-- the editor is in the tree, as the one child of its cell;
-- typing into a cell changes the text the cell offers, and says so.
+- Tab into, within and out of the grid, the arrow keys, and Ctrl+Z, move
+  the focus to the cell the editor stands on, and nothing but cells and
+  buttons ever has the focus (the editor has no object of its own);
+- typing into a cell changes the text the cell offers, and says so, one
+  character after the other, with the caret after each;
+- the caret moved inside a cell is told on that cell.
 Prints what it heard; exits 1 with the reasons when something is missing.
 """
 
@@ -30,6 +32,7 @@ START_TIMEOUT = 60.0  # the program's start on a busy machine
 
 failures = []
 heard = []
+focus_log = []  # every focus heard after a key, in order
 
 
 def fail(message):
@@ -108,19 +111,12 @@ def focused(entry):
 
 
 def focus_heard():
-    """What was said to have the focus, oldest first: a cell by its name, the
-    editor as "editor on" the name of its parent, anything else by role and
-    name."""
+    """What was said to have the focus, oldest first: a cell by its name,
+    anything else by role and name."""
     names = []
     for entry in filter(focused, heard):
         if is_cell(entry["source"]):
             names.append(entry["name"])
-        elif entry["role"] == "text":
-            try:
-                parent = entry["source"].get_parent()
-                names.append("editor on " + (parent.get_name() if parent else "<no parent>"))
-            except GLib.Error:
-                names.append("editor, gone")
         else:
             names.append("%s %s" % (entry["role"], entry["name"]))
     return names
@@ -166,8 +162,11 @@ def press(key, expect=None):
     xdotool("key", key)
     if expect is None:
         pump(0.5)
+        focus_log.extend(focus_heard())
         return
-    if not wait_for(lambda: expect in focus_heard()):
+    found = wait_for(lambda: expect in focus_heard())
+    focus_log.extend(focus_heard())
+    if not found:
         fail("after %s the reader heard the focus on %s, not on %r"
              % (key, focus_heard() or "nothing", expect))
     else:
@@ -182,7 +181,7 @@ def main():
     Atspi.init()
     listener = Atspi.EventListener.new(record)
     for kind in ("object:state-changed:focused", "object:text-changed:insert",
-                 "object:text-changed:delete", "focus:"):
+                 "object:text-changed:delete", "object:text-caret-moved", "focus:"):
         listener.register(kind)
 
     home = tempfile.mkdtemp(prefix="kanaroll-atspi-")
@@ -243,33 +242,39 @@ def check(process):
     press("Tab")
     press("Tab")
     press("Tab", "ア 価格")
-    editor = next((e["source"] for e in filter(focused, heard)
-                   if e["role"] == "text" and not is_cell(e["source"])), None)
-    if editor is not None:
-        parent = editor.get_parent()
-        print("editor: %s, child %d of %s" % (describe(editor), editor.get_index_in_parent(), describe(parent)))
-        if editor.get_index_in_parent() < 0 or parent is None or \
-                parent.get_child_at_index(editor.get_index_in_parent()) != editor:
-            fail("the editor is not listed by its parent %s (index %d)"
-                 % (describe(parent), editor.get_index_in_parent()))
 
     heard.clear()
     xdotool("type", "--delay", "100", "120")
     cell = table.get_child_at_index(0)
     if not wait_for(lambda: text_of(cell) == "120"):
         fail("after typing 120 the cell ア 価格 offers %r" % text_of(cell))
-    told = [e["data"] for e in heard if e["type"] == "object:text-changed:insert" and e["source"] == cell]
+    told = [(e["type"].split(":")[-1], e["detail1"], e["data"]) for e in heard
+            if e["source"] == cell and e["type"] != "object:state-changed:focused"]
     print("typing 120: the cell told %r" % told, flush=True)
-    if not told or told[-1] != "120":
-        fail("typing 120 was not told as the text of the cell ア 価格 (heard %r)"
-             % [(e["type"], e["name"], e["data"]) for e in heard])
+    wanted = [("insert", 0, "1"), ("text-caret-moved", 1, None), ("insert", 1, "2"),
+              ("text-caret-moved", 2, None), ("insert", 2, "0"), ("text-caret-moved", 3, None)]
+    if told != wanted:
+        fail("typing 120 was not told as the characters typed into the cell ア 価格, each with the "
+             "caret after it (heard %r)" % [(e["type"], e["name"], e["detail1"], e["data"]) for e in heard])
+
+    heard.clear()
+    xdotool("key", "Left")
+    if not wait_for(lambda: any(e["type"] == "object:text-caret-moved" and e["source"] == cell
+                                and e["detail1"] == 2 for e in heard)):
+        fail("Left in ア 価格 told no caret at 2 on the cell (heard %r)"
+             % [(e["type"], e["name"], e["detail1"]) for e in heard])
 
     press("Tab", "ア 放牧耐え回数")
+    press("Down", "イ 放牧耐え回数")
+    press("Up", "ア 放牧耐え回数")
     press("Tab", "ア デビューOK週")
     press("ctrl+z", "ア 価格")
     if not wait_for(lambda: text_of(cell) == ""):
         fail("after Ctrl+Z the cell ア 価格 offers %r" % text_of(cell))
     press("shift+Tab", "push button マクロ互換モード")
+    strays = [name for name in focus_log if name.startswith("text")]
+    if strays:
+        fail("an object that is no cell had the focus: %r" % strays)
 
     if failures:
         print("%d problem(s) a screen reader would have" % len(failures))

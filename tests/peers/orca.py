@@ -5,9 +5,12 @@ into its debug log ("SPEECH OUTPUT: '...'"), on a display, a D-Bus session
 and an accessibility bus of the check's own (run by run.sh).
 
 The check has two parts, each with a Kanaroll of its own:
-- the sheet: the grid's cells, moves, typing, undo and the arrows. What
-  Orca says is printed step by step and judged nowhere yet: the sheet's own
-  work will judge it.
+- the sheet: a cell's value heard whole on arrival and with Where Am I, a
+  move that tells the new cell and nothing else, the caret heard as it
+  moves in a cell, a typed price that comes near the best, a highlighted
+  price on arrival, the averages read by Orca's status-bar command, undo
+  and redo, the arrow keys; and no accessibility warning on the program's
+  error output. Each step is judged by what Orca said.
 - the dialogs: the common part's and the input box's values heard whole,
   the weight heard with its unit, 環境設定's highlight colour and what
   checking 価格入力済みの文字の項目 does to 入力済みの項目, every line of the
@@ -156,7 +159,32 @@ def say(name, heard, failure=None):
 
 
 # --- the sheet ---------------------------------------------------------------
-# Printed, judged nowhere yet.
+# Each step is judged by a check that returns what is wrong, or None.
+
+def said(*utterances):
+    """Each of these is one whole utterance Orca made."""
+    def check(heard):
+        missing = [u for u in utterances if u not in heard]
+        return "never said %s" % ", ".join(repr(u) for u in missing) if missing else None
+    return check
+
+
+def never(*texts):
+    """None of these is heard, in any utterance."""
+    def check(heard):
+        found = [t for t in texts if any(t in u for u in heard)]
+        return "heard %s" % ", ".join(repr(t) for t in found) if found else None
+    return check
+
+
+def no_warnings(log):
+    """The program's error output has no warning of Qt's accessibility."""
+    def check(_heard):
+        with open(log, encoding="utf-8", errors="replace") as f:
+            warnings = sorted({line.strip() for line in f if "qt.accessibility" in line or "ValueChanged" in line})
+        return "the program warned: %s" % " / ".join(warnings) if warnings else None
+    return check
+
 
 def sheet_part(orca):
     rows = empty_rows()
@@ -172,32 +200,52 @@ def sheet_part(orca):
     def click(row, item):
         return lambda: app.click_cell(row, item)
 
+    # The first-start settings highlight prices within 10 of the best: イ's
+    # 1234 at first, ア's 9999 once it is typed.
     steps = [
-        ("Tab Tab Tab into ア 価格 (120)", lambda: key("Tab", "Tab", "Tab")),
-        ("Tab out of it to ア 放牧耐え回数", lambda: key("Tab")),
-        ("Shift+Tab back to ア 価格", lambda: key("shift+Tab")),
-        ("End", lambda: key("End")),
-        ("Left", lambda: key("Left")),
-        ("Left", lambda: key("Left")),
-        ("Home", lambda: key("Home")),
-        ("Tab Tab Tab Tab to イ 価格 (1234)", lambda: key("Tab", "Tab", "Tab", "Tab")),
-        ("click ウ 価格 (12)", click(2, PRICE)),
-        ("click エ デビューOK週 (3月1週)", click(3, DEBUT)),
+        ("Tab Tab Tab into ア 価格 (120)", lambda: key("Tab", "Tab", "Tab"),
+         both(contains("ア 価格 text"), whole("120"))),
+        ("Tab out of it to ア 放牧耐え回数", lambda: key("Tab"),
+         both(contains("ア 放牧耐え回数 text"), never("deleted", "120"))),
+        ("Shift+Tab back to ア 価格", lambda: key("shift+Tab"),
+         both(contains("ア 価格 text"), whole("120"), never("deleted", "放牧耐え回数"))),
+        ("End", lambda: key("End"), never("deleted")),
+        ("Left", lambda: key("Left"), said("0")),
+        ("Left", lambda: key("Left"), said("2")),
+        ("Home", lambda: key("Home"), said("1")),
+        ("Tab Tab Tab Tab to イ 価格 (1234)", lambda: key("Tab", "Tab", "Tab", "Tab"),
+         both(contains("イ 価格 text", "最高値付近"), whole("1234"))),
+        ("click ウ 価格 (12)", click(2, PRICE), whole("12")),
+        ("click エ デビューOK週 (3月1週)", click(3, DEBUT), contains("3月1週")),
         ("click ア 価格, type 9999 (highlighted)", lambda: (app.click_cell(0, PRICE), key("ctrl+a"),
-                                                           app.type("9999"))),
-        ("Tab x4: イ 価格 beside it", lambda: key("Tab", "Tab", "Tab", "Tab")),
-        ("Ctrl+Z", lambda: key("ctrl+z")),
-        ("Ctrl+Y", lambda: key("ctrl+y")),
-        ("Up (from イ 価格)", lambda: key("Up")),
-        ("Down", lambda: key("Down")),
-        ("Ctrl+End", lambda: key("ctrl+End")),
-        ("Ctrl+Home", lambda: key("ctrl+Home")),
-        ("Orca's Where Am I (KP_Enter)", lambda: key("KP_Enter")),
+                                                           app.type("9999")),
+         contains("最高値付近")),
+        ("Orca's Where Am I (KP_Enter)", lambda: key("KP_Enter"),
+         both(contains("ア 価格", "最高値付近"), whole("9999"))),
+        ("Orca's status bar (Insert+KP_Enter twice)", lambda: key("Insert+KP_Enter", "Insert+KP_Enter"),
+         contains("平均価格 3748、平均放牧耐え回数 なし", "statusbar")),
+        ("Down to イ 価格 (no longer highlighted)", lambda: key("Down"),
+         both(contains("イ 価格 text"), whole("1234"), never("最高値付近", "deleted"))),
+        ("Ctrl+Z", lambda: key("ctrl+z"), both(contains("元に戻しました。ア 価格 120"), whole("120"))),
+        ("Ctrl+Y", lambda: key("ctrl+y"), contains("やり直しました。ア 価格 9999 最高値付近")),
+        ("Down (from ア 価格)", lambda: key("Down"), both(contains("イ 価格 text"), whole("1234"))),
+        ("Up", lambda: key("Up"), both(contains("ア 価格 text"), whole("9999"), never("deleted"))),
+        ("Right (all selected)", lambda: key("Right"), both(contains("ア 放牧耐え回数 text"), never("deleted"))),
+        ("Left", lambda: key("Left"), both(contains("ア 価格 text"), whole("9999"))),
+        ("Ctrl+End", lambda: key("ctrl+End"), contains("ヴ 初SPコメ週 text")),
+        ("Ctrl+Home", lambda: key("ctrl+Home"), both(contains("ア 価格 text"), whole("9999"))),
+        ("(the program's error output)", lambda: None, no_warnings(app.log.name)),
     ]
-    print("-- the sheet (printed, not judged) --", flush=True)
-    for name, action in steps:
-        say(name, orca.step(action))
+    print("-- the sheet --", flush=True)
+    failures = []
+    for name, action, check in steps:
+        heard = orca.step(action)
+        failure = check(heard)
+        say(name, heard, failure)
+        if failure:
+            failures.append("%s: %s" % (name.strip(), failure))
     processes.end(app.process)
+    return failures
 
 
 # --- the dialogs -------------------------------------------------------------
@@ -358,7 +406,7 @@ def main():
     try:
         orca = Orca()
         if part in (None, "sheet"):
-            sheet_part(orca)
+            checks.failures += sheet_part(orca)
         if part in (None, "dialogs"):
             checks.failures += dialogs_part(orca)
     except CheckFailed as failure:

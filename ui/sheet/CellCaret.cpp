@@ -1,5 +1,7 @@
 #include "ui/sheet/CellCaret.h"
 
+#include "ui/sheet/CellFrames.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
@@ -99,7 +101,7 @@ std::pair<int, int> CellCaret::inkColumns(QChar character, qreal atDevice, qreal
   return {originColumn + found->first, originColumn + found->second};
 }
 
-QRectF CellCaret::rect(const QTransform& device, const Line& shown, const QRect& inside) const {
+QRectF CellCaret::rect(const QTransform& device, const Line& shown, const Room& room) const {
   const auto toDevice = [&device](qreal x) { return device.map(QPointF(x, 0)).x(); };
   const QString line = LaidOutLine(edit_, shown.composing);
   const int at = edit_.cursorPosition() + (shown.composing.isEmpty() ? 0 : composingCaret_);
@@ -118,19 +120,37 @@ QRectF CellCaret::rect(const QTransform& device, const Line& shown, const QRect&
   };
   const int column = qFloor(toDevice(origin + before));
   if (line.isEmpty() || (at > 0 && at < line.size())) return columnRect(column);
-  // At either end the caret keeps clear of the ink, a column apart where
-  // the cell has room, and inside the frame (and a focus line drawn a pixel
-  // inside it).
+  // At either end the caret keeps clear of the ink and within the inside,
+  // a free column on either side where there is room (see the header).
   const qreal dpr = device.m11();
+  // The cell's device pixels, as it is painted wherever the line edit is.
+  // (Within the line edit too, which paints nothing beyond itself.)
+  const QRect footprint = CellFrames::DeviceFootprint(room.cell, device);
+  const QRect own = CellFrames::DeviceFootprint(edit_.rect(), device);
+  const int firstInside = std::max(footprint.left() + room.frameLeft, own.left());
+  const int lastInside = std::min(footprint.right() - room.frameRight, own.right());
+  // Light text on a dark background (a high-contrast scheme) may show its
+  // anti-aliasing a column beyond what a drawing of it measures (Windows'
+  // text rendering): where the cell has a column to spare, it goes there.
+  const int spare = edit_.palette().color(QPalette::Text).lightnessF() > 0.5 ? 1 : 0;
   if (at == 0) {
     const int firstInk = inkColumns(line.front(), toDevice(origin), dpr).first;
-    const int leftmost = qCeil(toDevice(inside.left() + 1));
-    return columnRect(std::max(firstInk - 2, std::min(leftmost, firstInk - 1)));
+    if (firstInk - 2 - spare >= firstInside + 1) return columnRect(firstInk - 2 - spare);
+    if (firstInk - 2 >= firstInside) return columnRect(firstInk - 2);
+    return columnRect(std::max(firstInside, firstInk - 1));
   }
-  const int lastInk =
-      inkColumns(line.back(), toDevice(origin + metrics.horizontalAdvance(line.left(at - 1))), dpr).second;
-  const int rightmost = qCeil(toDevice(inside.left() + inside.width())) - 1;
-  return columnRect(std::max(column, std::min(lastInk + 2, std::max(rightmost, lastInk + 1))));
+  const auto [lastFirst, lastInk] =
+      inkColumns(line.back(), toDevice(origin + metrics.horizontalAdvance(line.left(at - 1))), dpr);
+  // After a character without ink (a blank), where the line edit puts it.
+  if (lastInk < lastFirst) return columnRect(column);
+  if (lastInk + 2 + spare <= lastInside - 1) return columnRect(lastInk + 2 + spare);
+  if (lastInk + 2 <= lastInside - 1) return columnRect(lastInk + 2);
+  // Room for one free column: between the caret and the frame; from 150 %
+  // on, where strokes are two device pixels and more, between it and the
+  // ink (the letters stand a device pixel apart for it). A number without
+  // room to spare reaches the frame, where the caret after it may stand.
+  if (qRound(dpr) > 1) return columnRect(std::max(column, std::min(lastInk + 2, std::max(lastInside, lastInk + 1))));
+  return columnRect(std::max(lastInk + 1, std::min(lastInk + 2, lastInside - 1)));
 }
 
 }  // namespace kr::ui

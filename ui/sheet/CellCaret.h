@@ -49,6 +49,15 @@ class CellCaret {
   // composes).
   bool inputMethodShowsCaret() const { return composingShowsCaret_; }
 
+  // The cell the line edit stands on, in its coordinates, and how many
+  // device columns its frame takes at the left and at the right (where the
+  // cell's background shows between them).
+  struct Room {
+    QRect cell;
+    int frameLeft = 0;
+    int frameRight = 0;
+  };
+
   // What the line edit shows now: the input method's text not yet
   // committed, which stands at the cursor, and its cursorRect().
   struct Line {
@@ -62,10 +71,13 @@ class CellCaret {
 
   // Where the caret stands: one device column, given the painter's device
   // transform, as tall as the line edit's caret. At either end of the text
-  // it keeps clear of the ink, a column apart where the cell has room,
-  // inside `inside` (the room within the cell's frame, in the line edit's
-  // coordinates) and a focus line drawn a pixel inside that.
-  QRectF rect(const QTransform& device, const Line& line, const QRect& inside) const;
+  // it keeps clear of the ink and within the frame of the cell it stands
+  // on (`room`), with a free column on either side where the
+  // cell has room for both; where it has room for one, before the first
+  // character between it and the ink (a caret against the first stroke
+  // reads as part of it, an 8 as a ß), after the last between it and the
+  // frame (a caret against the frame's inner line merges with it).
+  QRectF rect(const QTransform& device, const Line& line, const Room& room) const;
 
  private:
   // Where the text begins, given the advance of the text before the caret.

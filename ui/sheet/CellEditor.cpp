@@ -1,6 +1,7 @@
 #include "ui/sheet/CellEditor.h"
 
 #include <cmath>
+#include <memory>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -151,8 +152,11 @@ CellEditor::CellEditor(QWidget* parent, const ResultSheet& sheet)
   InsertionRules::Field field;
   field.room = [this](const QString& kept) { return roomBeside(kept); };
   field.number = [this] { return takesNumbers(); };
-  field.pasting = [this](bool started) {
-    if (!started) report(EditKind::Paste);
+  field.pasting = [this, before = std::make_shared<CaretPlace>()](bool started) {
+    if (started)
+      *before = caretPlace();
+    else
+      reportAfter(*before, EditKind::Paste);
   };
   field.adjustMenu = [this](QMenu* menu) { adjustMenu(menu); };
   new InsertionRules(this, std::move(field));
@@ -255,8 +259,9 @@ bool CellEditor::shows(const Bytes& bytes) const {
 }
 
 void CellEditor::insertText(const QString& text) {
+  const CaretPlace before = caretPlace();
   insert(text);
-  report(EditKind::Other);
+  reportAfter(before, EditKind::Other);
 }
 
 bool CellEditor::acceptsText(const QString& text) const {
@@ -295,6 +300,13 @@ void CellEditor::report(EditKind kind) {
   }
   marks_ = CountMarks(this->text());
   emit edited(row_, item_, *bytes, kind);
+}
+
+void CellEditor::reportAfter(const CaretPlace& before, EditKind kind) {
+  report(kind);
+  const CaretPlace now = caretPlace();
+  if (now == before) return;
+  emit caretMoved(now.selectionStart != before.selectionStart || now.selectionLength != before.selectionLength);
 }
 
 bool CellEditor::event(QEvent* event) {
@@ -342,10 +354,11 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
       return;
     }
   }
+  const CaretPlace before = caretPlace();
   QLineEdit::keyPressEvent(event);
   // A cut by its short-cut is a step of its own; a paste never comes here
   // (InsertionRules takes it).
-  report(editingShortcut ? EditKind::Other : EditKind::Typing);
+  reportAfter(before, editingShortcut ? EditKind::Other : EditKind::Typing);
 }
 
 void CellEditor::focusInEvent(QFocusEvent* event) {
@@ -381,15 +394,35 @@ void CellEditor::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CellEditor::dropEvent(QDropEvent* event) {
+  const CaretPlace before = caretPlace();
   QLineEdit::dropEvent(event);
-  report(EditKind::Other);
+  reportAfter(before, EditKind::Other);
+}
+
+void CellEditor::mousePressEvent(QMouseEvent* event) {
+  const CaretPlace before = caretPlace();
+  QLineEdit::mousePressEvent(event);
+  reportAfter(before, EditKind::Other);
 }
 
 void CellEditor::mouseMoveEvent(QMouseEvent* event) {
   // A drag of the selection starts here, and a move out of the cell takes
   // the text away once it is dropped elsewhere.
+  const CaretPlace before = caretPlace();
   QLineEdit::mouseMoveEvent(event);
-  report(EditKind::Other);
+  reportAfter(before, EditKind::Other);
+}
+
+void CellEditor::mouseReleaseEvent(QMouseEvent* event) {
+  const CaretPlace before = caretPlace();
+  QLineEdit::mouseReleaseEvent(event);
+  reportAfter(before, EditKind::Other);
+}
+
+void CellEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+  const CaretPlace before = caretPlace();
+  QLineEdit::mouseDoubleClickEvent(event);
+  reportAfter(before, EditKind::Other);
 }
 
 void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
@@ -398,8 +431,9 @@ void CellEditor::inputMethodEvent(QInputMethodEvent* event) {
                        !PassesKeyFilter(event->commitString());
   QInputMethodEvent taken(event->preeditString(), caret_.hidingLineEditCaret(*event));
   if (!refused) taken.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
+  const CaretPlace before = caretPlace();
   QLineEdit::inputMethodEvent(&taken);
-  report(EditKind::Typing);
+  reportAfter(before, EditKind::Typing);
   event->accept();
   restartBlink();
 }
@@ -441,8 +475,8 @@ bool CellEditor::caretShown() const {
   return style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &option, this);
 }
 
-void CellEditor::setRoomInsideFrame(const QRect& inside) {
-  insideFrame_ = inside;
+void CellEditor::setCellRoom(const CellCaret::Room& room) {
+  room_ = room;
   update();
 }
 
@@ -455,7 +489,7 @@ void CellEditor::paintEvent(QPaintEvent* event) {
   // Inverting what it stands on where the painter can, as the line edit's.
   if (painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-  const QRectF caret = caret_.rect(painter.deviceTransform(), {composition_->text(), cursorRect()}, insideFrame_);
+  const QRectF caret = caret_.rect(painter.deviceTransform(), {composition_->text(), cursorRect()}, room_);
   painter.fillRect(caret, palette().text());
 }
 
@@ -478,9 +512,11 @@ void CellEditor::adjustMenu(QMenu* menu) {
   }
   // The line edit's own entries (cut, delete) edit the text in their
   // handlers, which run first: each is an edit of its own.
+  // The caret's place is taken as the menu opens.
+  const CaretPlace before = caretPlace();
   for (QAction* entry : menu->actions())
     if (entry != undo_ && entry != redo_)
-      connect(entry, &QAction::triggered, this, [this] { report(EditKind::Other); });
+      connect(entry, &QAction::triggered, this, [this, before] { reportAfter(before, EditKind::Other); });
 }
 
 }  // namespace kr::ui

@@ -118,9 +118,9 @@ class CellEditor : public QLineEdit {
   // frame: the margins around it.
   static QMargins TextMargins(ItemKind item);
 
-  // The room within the frame of the cell the editor stands on, in the
-  // editor's coordinates: the caret keeps inside it.
-  void setRoomInsideFrame(const QRect& inside);
+  // The cell the editor stands on and its frame's columns: the caret keeps
+  // inside the frame.
+  void setCellRoom(const CellCaret::Room& room);
   // Where the text begins now, in the editor's coordinates (scrolled as it
   // shows).
   qreal textOrigin() const;
@@ -146,6 +146,11 @@ class CellEditor : public QLineEdit {
  signals:
   // The user changed the text; `bytes` is what the sheet should hold now.
   void edited(int row, ItemKind item, const Bytes& bytes, EditKind kind);
+  // The player moved the caret, or changed the selection
+  // (`selectionChanged`), with a key, the pointer, the input method or the
+  // context menu; told after the edit that came with it. A move to another
+  // cell, or a text the sheet gives, is none.
+  void caretMoved(bool selectionChanged);
 
  protected:
   // Lets the window's menu short-cuts win over the line edit's own bindings
@@ -157,7 +162,10 @@ class CellEditor : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
@@ -168,6 +176,17 @@ class CellEditor : public QLineEdit {
   // Tells the edit that just came in, if the text now differs from the
   // sheet's, as an edit of `kind`. Every way the player edits ends here.
   void report(EditKind kind);
+  // Where the caret and the selection are.
+  struct CaretPlace {
+    int cursor;
+    int selectionStart;
+    int selectionLength;
+    friend bool operator==(const CaretPlace&, const CaretPlace&) = default;
+  };
+  CaretPlace caretPlace() const { return {cursorPosition(), selectionStart(), selectionLength()}; }
+  // Reports the edit of `kind` the player just made, and then, if the caret
+  // or the selection is no longer at `before`, that it moved.
+  void reportAfter(const CaretPlace& before, EditKind kind);
   // Shows the sheet's text of the current cell from its start.
   void showSheetText();
   // Whether the editor shows `bytes` as the text of its cell.
@@ -187,7 +206,7 @@ class CellEditor : public QLineEdit {
   int marks_ = 0;                // marks and control characters shown now
   Composition* composition_;     // the input method's text not yet committed
   CellCaret caret_{*this};
-  QRect insideFrame_;
+  CellCaret::Room room_;
   bool focused_ = false;
   bool blinkOn_ = true;
   QBasicTimer blink_;

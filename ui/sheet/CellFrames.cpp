@@ -47,13 +47,37 @@ QRect CellFrames::DeviceFootprint(const QRect& logical, const QTransform& toDevi
 }
 
 void CellFrames::draw(QPainter& painter, const QStyleOptionFrame& option, const QStyle* style,
-                      const QWidget* widget) {
-  // A style draws a frame with paths and antialiasing, which costs more
-  // than all else a cell shows; cells alike share one drawing.
-  const qreal dpr = painter.device()->devicePixelRatioF();
+                      const QWidget* widget, const std::optional<QColor>& outline) {
   const QTransform toDevice = painter.deviceTransform();
   const QRect device = DeviceFootprint(option.rect, toDevice);
   if (device.isEmpty()) return;
+  painter.drawImage(toDevice.inverted().map(QPointF(device.topLeft())),
+                    image(option, style, widget, outline, toDevice));
+}
+
+std::pair<int, int> CellFrames::frameColumns(const QStyleOptionFrame& option, const QStyle* style,
+                                             const QWidget* widget, const std::optional<QColor>& outline,
+                                             const QTransform& toDevice) {
+  if (DeviceFootprint(option.rect, toDevice).isEmpty()) return {0, 0};
+  const QImage& frame = image(option, style, widget, outline, toDevice);
+  // On the middle row, from the middle outwards, as long as the cell's
+  // background shows.
+  const QRgb base = option.palette.color(QPalette::Base).rgb();
+  const int y = frame.height() / 2;
+  int first = frame.width() / 2;
+  int last = first;
+  if (frame.pixel(first, y) != base) return {0, 0};
+  while (first > 0 && frame.pixel(first - 1, y) == base) --first;
+  while (last + 1 < frame.width() && frame.pixel(last + 1, y) == base) ++last;
+  return {first, frame.width() - 1 - last};
+}
+
+const QImage& CellFrames::image(const QStyleOptionFrame& option, const QStyle* style, const QWidget* widget,
+                                const std::optional<QColor>& outline, const QTransform& toDevice) {
+  // A style draws a frame with paths and antialiasing, which costs more
+  // than all else a cell shows; cells alike share one drawing.
+  const qreal dpr = toDevice.m11();
+  const QRect device = DeviceFootprint(option.rect, toDevice);
   const QColor window = option.palette.color(QPalette::Window);
   const int state = static_cast<int>(option.state & (QStyle::State_Enabled | QStyle::State_Active |
                                                      QStyle::State_HasFocus | QStyle::State_MouseOver |
@@ -66,7 +90,8 @@ void CellFrames::draw(QPainter& painter, const QStyleOptionFrame& option, const 
                 window.rgba(),
                 dpr,
                 state,
-                option.lineWidth};
+                option.lineWidth,
+                outline ? outline->rgb() : QRgb(0)};
   auto found = images_.find(key);
   if (found == images_.end()) {
     // Drawn at a size whose edges all fall on whole device pixels, on the
@@ -85,13 +110,20 @@ void CellFrames::draw(QPainter& painter, const QStyleOptionFrame& option, const 
       at.rect = QRect(QPoint(0, 0), whole);
       at.styleObject = nullptr;  // a still picture: no animation of the style's
       style->drawPrimitive(QStyle::PE_PanelLineEdit, &at, &framePainter, widget);
+      if (outline) {
+        // The frame's whole width, outside the room the style leaves
+        // within it.
+        const QRect inside = style->subElementRect(QStyle::SE_LineEditContents, &at, widget);
+        framePainter.setClipRegion(QRegion(at.rect) - QRegion(inside));
+        framePainter.fillRect(at.rect, *outline);
+      }
     }
     drawn.setDevicePixelRatio(1);
     QImage fitted = FitToSize(drawn, device.size());
     fitted.setDevicePixelRatio(dpr);
     found = images_.emplace(key, std::move(fitted)).first;
   }
-  painter.drawImage(toDevice.inverted().map(QPointF(device.topLeft())), found->second);
+  return found->second;
 }
 
 }  // namespace kr::ui

@@ -12,10 +12,13 @@
 // all four sides stay whole at every scale.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QStyle>
 #include <map>
+#include <optional>
 #include <tuple>
+#include <utility>
 
 class QPainter;
 class QStyleOptionFrame;
@@ -26,9 +29,18 @@ class CellFrames {
  public:
   // Draws the line edit panel (background and frame) of `option` at its
   // rectangle, as `style` draws it for `widget`, through the frame drawn for
-  // that size and look.
-  void draw(QPainter& painter, const QStyleOptionFrame& option, const QStyle* style, const QWidget* widget);
+  // that size and look; with an `outline`, the frame is drawn in that colour
+  // all round (a highlight that would not show by its fill alone).
+  void draw(QPainter& painter, const QStyleOptionFrame& option, const QStyle* style, const QWidget* widget,
+            const std::optional<QColor>& outline = std::nullopt);
   void clear() { images_.clear(); }
+  // How many device columns that frame takes on either side of its middle
+  // row before the cell's background (its Base) shows, its rectangle mapped
+  // by `toDevice`: the frame as it is painted (a style may draw its lines
+  // within the contents margin it reports). The same on any device pixel
+  // phase: the frame is fitted to its footprint in the middle.
+  std::pair<int, int> frameColumns(const QStyleOptionFrame& option, const QStyle* style, const QWidget* widget,
+                                   const std::optional<QColor>& outline, const QTransform& toDevice);
 
   // The device pixels that the rectangle `logical` covers through
   // `toDevice`: those a widget standing there paints.
@@ -36,8 +48,14 @@ class CellFrames {
 
  private:
   // By the device size, the logical size, the background and window
-  // colours, the device pixel ratio and the state.
-  using Key = std::tuple<int, int, int, int, QRgb, QRgb, qreal, int, int>;
+  // colours, the device pixel ratio, the state, the frame's width and the
+  // outline (none: 0, a colour with no alpha).
+  // The frame drawn for that size and look, fitted to the device pixels
+  // the rectangle covers.
+  const QImage& image(const QStyleOptionFrame& option, const QStyle* style, const QWidget* widget,
+                      const std::optional<QColor>& outline, const QTransform& toDevice);
+
+  using Key = std::tuple<int, int, int, int, QRgb, QRgb, qreal, int, int, QRgb>;
   std::map<Key, QImage> images_;
 };
 

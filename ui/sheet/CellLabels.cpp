@@ -13,6 +13,19 @@ QString CellName(int row, ItemKind item) {
          QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+QString CellDescription(ItemKind item, bool highlighted) {
+  return item == ItemKind::Price && highlighted ? QStringLiteral("最高値付近") : QString();
+}
+
+QString ReplayNotice(bool undone, int row, ItemKind item, const QString& text, bool highlighted) {
+  const QString done = undone ? QStringLiteral("元に戻しました。") : QStringLiteral("やり直しました。");
+  if (row < 0) return done + QStringLiteral("共通部分");
+  QString notice = done + CellName(row, item) + QLatin1Char(' ') + (text.isEmpty() ? QStringLiteral("空欄") : text);
+  const QString description = CellDescription(item, highlighted);
+  if (!description.isEmpty()) notice += QLatin1Char(' ') + description;
+  return notice;
+}
+
 QString ShownText(const Bytes& bytes) {
   // Two bytes at most for each character: decoding this much is enough.
   constexpr std::size_t kMostBytes = 2 * static_cast<std::size_t>(kMostShownCharacters);

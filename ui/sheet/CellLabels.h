@@ -12,6 +12,14 @@ namespace kr::ui {
 // The cell's name for screen readers: its row's letter and its column as
 // the prompts name it, "ア 価格".
 QString CellName(int row, ItemKind item);
+// What a reader hears of a cell besides its name and text: that a price is
+// highlighted ("最高値付近", near the best price), or nothing.
+QString CellDescription(ItemKind item, bool highlighted);
+// What a reader is told after an undo (`undone`) or a redo that changed a
+// cell to `text`: what was done, the cell, its text now and its
+// description, "元に戻しました。ア 価格 120 最高値付近" ("空欄" for an empty
+// cell); row -1 stands for the common part.
+QString ReplayNotice(bool undone, int row, ItemKind item, const QString& text, bool highlighted);
 // The tool tip of a cell showing `text`: a week's whole text, however narrow
 // the cell, as typed (markup and blanks included); none for numbers or an
 // empty week.

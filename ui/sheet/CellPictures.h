@@ -38,6 +38,7 @@ struct CellLook {
   int direction = 0;     // the frame's layout direction
   int lineWidth = 0;
   QRgb textColour = 0;
+  QRgb outline = 0;      // the outline of a highlight that would not show by its colour (0: none)
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
 

@@ -6,8 +6,9 @@
 #include <QPointer>
 #include <map>
 
-#include "ui/sheet/CellLabels.h"
 #include "ui/platform/Cp932.h"
+#include "ui/prompts/AccessibleControls.h"
+#include "ui/sheet/CellLabels.h"
 #include "ui/sheet/SheetView.h"
 
 namespace kr::ui {
@@ -22,56 +23,25 @@ QAccessibleInterface* CellInterface(SheetView* view, CellPosition cell) {
   return table->tableInterface()->cellAt(cell.row, static_cast<int>(cell.item));
 }
 
-// A text that cannot be edited through the interface: what every cell
-// offers, so that a reader gets at a cell's value the way it reads any text.
-class ReadOnlyText : public QAccessibleTextInterface {
- public:
-  virtual QString shownText() const = 0;
-
-  void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-  int selectionCount() const override { return 0; }
-  void addSelection(int, int) override {}
-  void removeSelection(int) override {}
-  void setSelection(int, int, int) override {}
-  int cursorPosition() const override { return 0; }
-  void setCursorPosition(int) override {}
-  QString text(int startOffset, int endOffset) const override {
-    const QString all = shownText();
-    if (startOffset < 0 || endOffset < startOffset || startOffset > all.size()) return QString();
-    return all.mid(startOffset, endOffset - startOffset);
-  }
-  int characterCount() const override { return static_cast<int>(shownText().size()); }
-  QRect characterRect(int) const override { return QRect(); }
-  int offsetAtPoint(const QPoint&) const override { return -1; }
-  void scrollToSubstring(int, int) override {}
-  QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = offset;
-    return QString();
-  }
-};
-
-// One cell of the table. The cell the editor stands on has the editor as
-// its one child.
-class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface, public ReadOnlyText {
+// One cell of the table: an entry field. The cell the editor stands on
+// offers the editor's text, caret and selection, and takes edits through
+// the editor's rules; any other cell offers the text it shows, the caret at
+// its start.
+class CellAccessible : public QAccessibleInterface,
+                       public QAccessibleTableCellInterface,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface {
  public:
   CellAccessible(SheetView* view, CellPosition cell) : view_(view), cell_(cell) {}
 
   bool isValid() const override { return !view_.isNull(); }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    QAccessibleInterface* editor = child(0);
-    return editor && editor->rect().contains(x, y) ? editor : nullptr;
-  }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
-  QAccessibleInterface* child(int index) const override {
-    if (index != 0 || !hasEditor()) return nullptr;
-    return QAccessible::queryAccessibleInterface(view_->editor());
-  }
-  int childCount() const override { return hasEditor() ? 1 : 0; }
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    return hasEditor() && child && child->object() == view_->editor() ? 0 : -1;
-  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text kind) const override {
     if (!view_) return QString();
     switch (kind) {
@@ -79,11 +49,15 @@ class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellI
         return CellName(cell_.row, cell_.item);
       case QAccessible::Value:
         return shownText();
+      case QAccessible::Description:
+        return CellDescription(cell_.item, view_->highlighted(cell_.row));
       default:
         return QString();
     }
   }
-  void setText(QAccessible::Text, const QString&) override {}
+  void setText(QAccessible::Text kind, const QString& text) override {
+    if (kind == QAccessible::Value) replaceText(0, characterCount(), text);
+  }
   QRect rect() const override {
     if (!view_) return QRect();
     const QRect local = SheetView::CellRect(cell_.row, cell_.item);
@@ -96,17 +70,101 @@ class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellI
     QAccessible::State state;
     state.editable = true;
     state.focusable = true;
-    if (hasEditor()) state.focused = view_->editor()->hasFocus();
+    state.selectableText = true;
+    if (const CellEditor* editor = editing()) state.focused = editor->hasFocus();
     return state;
   }
   void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return nullptr;
+    switch (type) {
+      case QAccessible::TableCellInterface:
+        return static_cast<QAccessibleTableCellInterface*>(this);
+      case QAccessible::TextInterface:
+        return static_cast<QAccessibleTextInterface*>(this);
+      case QAccessible::EditableTextInterface:
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+      default:
+        return nullptr;
+    }
   }
 
-  // ReadOnlyText
-  QString shownText() const override { return view_ ? view_->text(cell_.row, cell_.item) : QString(); }
+  // QAccessibleTextInterface
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+    const CellEditor* editor = editing();
+    if (selectionIndex != 0 || !editor || !editor->hasSelectedText()) return;
+    *startOffset = editor->selectionStart();
+    *endOffset = editor->selectionEnd();
+  }
+  int selectionCount() const override {
+    const CellEditor* editor = editing();
+    return editor && editor->hasSelectedText() ? 1 : 0;
+  }
+  void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+  void removeSelection(int) override {
+    if (CellEditor* editor = editing()) editor->deselect();
+  }
+  void setSelection(int, int startOffset, int endOffset) override {
+    if (CellEditor* editor = editing()) editor->setSelection(startOffset, endOffset - startOffset);
+  }
+  int cursorPosition() const override {
+    const CellEditor* editor = editing();
+    return editor ? editor->cursorPosition() : 0;
+  }
+  void setCursorPosition(int position) override {
+    if (CellEditor* editor = editing()) editor->setCursorPosition(position);
+  }
+  QString text(int startOffset, int endOffset) const override {
+    const QString all = shownText();
+    if (startOffset < 0 || endOffset < startOffset || startOffset > all.size()) return QString();
+    return all.mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(shownText().size()); }
+  // Offset -2 stands for the caret.
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                           int* endOffset) const override {
+    return QAccessibleTextInterface::textBeforeOffset(AtCaret(offset), boundary, startOffset, endOffset);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                          int* endOffset) const override {
+    return QAccessibleTextInterface::textAfterOffset(AtCaret(offset), boundary, startOffset, endOffset);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                       int* endOffset) const override {
+    return QAccessibleTextInterface::textAtOffset(AtCaret(offset), boundary, startOffset, endOffset);
+  }
+  QRect characterRect(int offset) const override {
+    // From where the editor's text begins, scrolled as it shows it.
+    const CellEditor* editor = editing();
+    const QString all = shownText();
+    if (!editor || offset < 0 || offset >= all.size()) return QRect();
+    const QFontMetricsF metrics(editor->font());
+    const QRect caret = editor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const qreal left = editor->textOrigin() + metrics.horizontalAdvance(all.left(offset));
+    const qreal right = left + metrics.horizontalAdvance(all.mid(offset, 1));
+    const QRect local(qRound(left), caret.y(), qRound(right) - qRound(left), caret.height());
+    return QRect(editor->mapToGlobal(local.topLeft()), local.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    CellEditor* editor = editing();
+    return editor ? editor->cursorPositionAt(editor->mapFromGlobal(point)) : -1;
+  }
+  void scrollToSubstring(int startIndex, int) override { setCursorPosition(startIndex); }
+  // The whole text is one run of the same look (see WholeTextAttributes).
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    return WholeTextAttributes(characterCount(), offset, startOffset, endOffset);
+  }
+
+  // QAccessibleEditableTextInterface: through the editor's own rules, as if
+  // the player typed it; the editor comes to the cell first.
+  void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void replaceText(int startOffset, int endOffset, const QString& text) override {
+    if (!view_) return;
+    view_->setCurrent(cell_);
+    CellEditor* editor = view_->editor();
+    editor->setSelection(startOffset, endOffset - startOffset);
+    editor->insertText(text);
+  }
 
   // QAccessibleTableCellInterface
   bool isSelected() const override { return false; }
@@ -119,7 +177,14 @@ class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellI
   QAccessibleInterface* table() const override { return parent(); }
 
  private:
-  bool hasEditor() const { return view_ && view_->current() == cell_; }
+  // The editor, when it stands on this cell.
+  CellEditor* editing() const { return view_ && view_->current() == cell_ ? view_->editor() : nullptr; }
+  QString shownText() const {
+    if (!view_) return QString();
+    if (const CellEditor* editor = editing()) return editor->text();
+    return view_->text(cell_.row, cell_.item);
+  }
+  int AtCaret(int offset) const { return offset == -2 ? cursorPosition() : offset; }
 
   QPointer<SheetView> view_;
   CellPosition cell_;
@@ -199,112 +264,19 @@ class SheetAccessible : public QAccessibleWidget, public QAccessibleTableInterfa
   mutable std::map<int, QAccessible::Id> cells_;
 };
 
-// The editor: a line edit whose place in the tree is the cell it stands on.
-class EditorAccessible : public QAccessibleWidget,
-                         public QAccessibleTextInterface,
-                         public QAccessibleEditableTextInterface {
+// The editor: no object of its own for readers (see the header), so its
+// interface is not valid. Where Qt asks a window for the object with the
+// focus, it goes on to ask the focused widget's interface: that is the
+// cell the editor stands on.
+class EditorAccessible : public QAccessibleWidget {
  public:
   explicit EditorAccessible(CellEditor* editor) : QAccessibleWidget(editor, QAccessible::EditableText) {}
 
-  CellEditor* editor() const { return static_cast<CellEditor*>(widget()); }
-
-  QAccessibleInterface* parent() const override {
-    auto* view = qobject_cast<SheetView*>(editor()->parentWidget());
-    return view ? CellInterface(view, view->current()) : QAccessibleWidget::parent();
+  bool isValid() const override { return false; }
+  QAccessibleInterface* focusChild() const override {
+    auto* view = qobject_cast<SheetView*>(widget()->parentWidget());
+    return view ? CellInterface(view, view->current()) : nullptr;
   }
-  // The field a reader presents is the whole cell, its frame included: the
-  // frameless editor stands on the cell's room for text only.
-  QRect rect() const override {
-    auto* view = qobject_cast<SheetView*>(editor()->parentWidget());
-    QAccessibleInterface* cell = view ? CellInterface(view, view->current()) : nullptr;
-    return cell ? cell->rect() : QAccessibleWidget::rect();
-  }
-  QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return editor()->text();
-    return QAccessibleWidget::text(kind);
-  }
-  void setText(QAccessible::Text kind, const QString& text) override {
-    if (kind != QAccessible::Value) return QAccessibleWidget::setText(kind, text);
-    replaceText(0, characterCount(), text);
-  }
-  QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.editable = !editor()->isReadOnly();
-    state.readOnly = editor()->isReadOnly();
-    state.selectableText = true;
-    return state;
-  }
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
-
-  // QAccessibleTextInterface
-  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || !editor()->hasSelectedText()) return;
-    *startOffset = editor()->selectionStart();
-    *endOffset = editor()->selectionEnd();
-  }
-  int selectionCount() const override { return editor()->hasSelectedText() ? 1 : 0; }
-  void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
-  void removeSelection(int) override { editor()->deselect(); }
-  void setSelection(int, int startOffset, int endOffset) override {
-    editor()->setSelection(startOffset, endOffset - startOffset);
-  }
-  int cursorPosition() const override { return editor()->cursorPosition(); }
-  void setCursorPosition(int position) override { editor()->setCursorPosition(position); }
-  QString text(int startOffset, int endOffset) const override {
-    const QString all = editor()->text();
-    if (startOffset < 0 || endOffset < startOffset || startOffset > all.size()) return QString();
-    return all.mid(startOffset, endOffset - startOffset);
-  }
-  int characterCount() const override { return static_cast<int>(editor()->text().size()); }
-  // Offset -2 stands for the caret.
-  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                           int* endOffset) const override {
-    return QAccessibleTextInterface::textBeforeOffset(AtCaret(offset), boundary, startOffset, endOffset);
-  }
-  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                          int* endOffset) const override {
-    return QAccessibleTextInterface::textAfterOffset(AtCaret(offset), boundary, startOffset, endOffset);
-  }
-  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                       int* endOffset) const override {
-    return QAccessibleTextInterface::textAtOffset(AtCaret(offset), boundary, startOffset, endOffset);
-  }
-  QRect characterRect(int offset) const override {
-    // From where the text begins, scrolled as the line edit shows it.
-    const QString all = editor()->text();
-    if (offset < 0 || offset >= all.size()) return QRect();
-    const QFontMetricsF metrics(editor()->font());
-    const QRect caret = editor()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const qreal left = editor()->textOrigin() + metrics.horizontalAdvance(all.left(offset));
-    const qreal right = left + metrics.horizontalAdvance(all.mid(offset, 1));
-    const QRect local(qRound(left), caret.y(), qRound(right) - qRound(left), caret.height());
-    return QRect(editor()->mapToGlobal(local.topLeft()), local.size());
-  }
-  int offsetAtPoint(const QPoint& point) const override {
-    return editor()->cursorPositionAt(editor()->mapFromGlobal(point));
-  }
-  void scrollToSubstring(int startIndex, int) override { editor()->setCursorPosition(startIndex); }
-  QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = offset;
-    return QString();
-  }
-
-  // QAccessibleEditableTextInterface: through the editor's own rules, as if
-  // the player typed it.
-  void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
-  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
-  void replaceText(int startOffset, int endOffset, const QString& text) override {
-    editor()->setSelection(startOffset, endOffset - startOffset);
-    editor()->insertText(text);
-  }
-
- private:
-  int AtCaret(int offset) const { return offset == -2 ? cursorPosition() : offset; }
 };
 
 QAccessibleInterface* SheetAccessibleFactory(const QString& className, QObject* object) {
@@ -333,17 +305,53 @@ void AnnounceCurrentCell(SheetView* view) {
   QAccessible::updateAccessibility(&event);
 }
 
+void AnnounceCaret(SheetView* view, bool selectionChanged) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleInterface* cell = CellInterface(view, view->current());
+  const CellEditor* editor = view->editor();
+  if (!cell) return;
+  // As a line edit tells it: a change of the selection carries the caret,
+  // and a move of the caret alone is told when nothing is selected.
+  if (selectionChanged) {
+    QAccessibleTextSelectionEvent event(cell, editor->selectionStart(), editor->selectionEnd());
+    event.setCursorPosition(editor->cursorPosition());
+    QAccessible::updateAccessibility(&event);
+  } else if (!editor->hasSelectedText()) {
+    QAccessibleTextCursorEvent event(cell, editor->cursorPosition());
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
 void AnnounceCellText(SheetView* view, int row, ItemKind item, const QString& before) {
   if (!QAccessible::isActive()) return;
   QAccessibleInterface* cell = CellInterface(view, {row, item});
   if (!cell) return;
   const QString& now = view->text(row, item);
-  // The value, for readers that follow values (UI Automation's value
-  // pattern), and the text, for those that follow texts (AT-SPI).
-  QAccessibleValueChangeEvent value(cell, now);
-  QAccessible::updateAccessibility(&value);
-  QAccessibleTextUpdateEvent text(cell, 0, before, now);
-  QAccessible::updateAccessibility(&text);
+  // Only what changed, where it did: a character typed is an insertion of
+  // that character, not the whole text replaced.
+  qsizetype start = 0;
+  while (start < before.size() && start < now.size() && before[start] == now[start]) ++start;
+  qsizetype end = 0;
+  while (end < before.size() - start && end < now.size() - start &&
+         before[before.size() - 1 - end] == now[now.size() - 1 - end])
+    ++end;
+  const QString removed = before.mid(start, before.size() - start - end);
+  const QString inserted = now.mid(start, now.size() - start - end);
+  const int at = static_cast<int>(start);
+  const int caret = cell->textInterface()->cursorPosition();
+  if (removed.isEmpty()) {
+    QAccessibleTextInsertEvent event(cell, at, inserted);
+    event.setCursorPosition(caret);
+    QAccessible::updateAccessibility(&event);
+  } else if (inserted.isEmpty()) {
+    QAccessibleTextRemoveEvent event(cell, at, removed);
+    event.setCursorPosition(caret);
+    QAccessible::updateAccessibility(&event);
+  } else {
+    QAccessibleTextUpdateEvent event(cell, at, removed, inserted);
+    event.setCursorPosition(caret);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void AnnounceSheetReplaced(SheetView* view) {

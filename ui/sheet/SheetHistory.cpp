@@ -121,7 +121,7 @@ void SheetHistory::undo() {
   runOpen_ = false;
   stack_.undo();
   const auto* step = static_cast<const Step*>(stack_.command(stack_.index()));
-  emit replayed(step->row(), step->item());
+  emit replayed(step->row(), step->item(), true);
 }
 
 void SheetHistory::redo() {
@@ -129,7 +129,7 @@ void SheetHistory::redo() {
   runOpen_ = false;
   stack_.redo();
   const auto* step = static_cast<const Step*>(stack_.command(stack_.index() - 1));
-  emit replayed(step->row(), step->item());
+  emit replayed(step->row(), step->item(), false);
 }
 
 }  // namespace kr::ui

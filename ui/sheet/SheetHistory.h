@@ -59,8 +59,9 @@ class SheetHistory : public QObject {
   void redo();
 
  signals:
-  // After an undo or redo: the cell it changed (row -1 for the common part).
-  void replayed(int row, ItemKind item);
+  // After an undo (`undone`) or a redo: the cell it changed (row -1 for the
+  // common part).
+  void replayed(int row, ItemKind item, bool undone);
 
  private:
   class Step;

@@ -25,7 +25,9 @@
 #include "ui/sheet/CellCaret.h"
 #include "ui/sheet/CellLabels.h"
 #include "ui/look/ColorValues.h"
+#include "ui/look/Contrast.h"
 #include "ui/platform/Cp932.h"
+#include "ui/platform/ReaderNotice.h"
 #include "ui/sheet/SheetAccessibility.h"
 
 namespace kr::ui {
@@ -94,13 +96,31 @@ std::vector<QRect> StackedPieces(const QRegion& region) {
   return pieces;
 }
 
-// The cell after (or before) one in the tab order: row by row, each row's
-// cells from left to right; nullopt past either end.
-std::optional<CellPosition> Neighbour(CellPosition cell, bool next) {
-  int index = cell.row * kItemCount + static_cast<int>(cell.item) + (next ? 1 : -1);
+// The cell `steps` after (or, negative, before) one in the tab order: row
+// by row, each row's cells from left to right; nullopt past either end.
+std::optional<CellPosition> Neighbour(CellPosition cell, int steps) {
+  int index = cell.row * kItemCount + static_cast<int>(cell.item) + steps;
   if (index < 0 || index >= kRowCount * kItemCount) return std::nullopt;
   return CellPosition{index / kItemCount, static_cast<ItemKind>(index % kItemCount)};
 }
+
+enum class Move { Next, Previous, NextAtEnd, PreviousAtStart, Down, Up, First, Last };
+
+struct MoveBinding {
+  QKeyCombination key;
+  Move move;
+};
+
+constexpr MoveBinding kMoveBindings[] = {
+    {Qt::Key_Tab, Move::Next},
+    {Qt::SHIFT | Qt::Key_Tab, Move::Previous},
+    {Qt::Key_Down, Move::Down},
+    {Qt::Key_Up, Move::Up},
+    {Qt::Key_Right, Move::NextAtEnd},
+    {Qt::Key_Left, Move::PreviousAtStart},
+    {Qt::CTRL | Qt::Key_Home, Move::First},
+    {Qt::CTRL | Qt::Key_End, Move::Last},
+};
 
 }  // namespace
 
@@ -150,7 +170,17 @@ void SheetView::makeEditor() {
   editor_ = new CellEditor(this, sheet_);
   editor_->setObjectName(QStringLiteral("CellEditor"));
   editor_->installEventFilter(this);
-  connect(editor_, &CellEditor::edited, this, &SheetView::edited);
+  connect(editor_, &CellEditor::edited, this, [this](int row, ItemKind item, const Bytes& bytes, EditKind kind) {
+    const bool was = highlighted(row);
+    emit edited(row, item, bytes, kind);
+    // A price the player typed that comes near the best one is told where
+    // the caret is; elsewhere a cell says so when the caret comes to it.
+    if (item == ItemKind::Price && !was && highlighted(row))
+      TellScreenReader(this, CellDescription(ItemKind::Price, true));
+  });
+  connect(editor_, &CellEditor::caretMoved, this, [this](bool selectionChanged) {
+    AnnounceCaret(this, selectionChanged);
+  });
   if (historyActions_.first) editor_->setHistoryActions(historyActions_.first, historyActions_.second);
   editor_->setCell(current_.row, current_.item);
   placeEditor();
@@ -237,7 +267,10 @@ void SheetView::setHighlights(const std::array<bool, kRowCount>& rows, QColor ba
         rows[static_cast<std::size_t>(row)] ? std::optional(background) : std::nullopt;
     if (highlight == wanted) continue;
     highlight = wanted;
-    if (editor_ && current_ == CellPosition{row, ItemKind::Price}) editor_->setPalette(editorPalette());
+    if (editor_ && current_ == CellPosition{row, ItemKind::Price}) {
+      editor_->setPalette(editorPalette());
+      placeCaretRoom();  // an outline may take some of the room
+    }
     const QRect cell = CellRect(row, ItemKind::Price);
     if (run && runEnd == row - 1 && cell.left() == run->left()) {
       *run |= cell;
@@ -250,18 +283,24 @@ void SheetView::setHighlights(const std::array<bool, kRowCount>& rows, QColor ba
   if (run) update(*run);
 }
 
-QPalette SheetView::cellPalette(int row, ItemKind item) const {
+const SheetView::CellColours& SheetView::cellColours(int row, ItemKind item) const {
   const auto& highlight = highlights_[static_cast<std::size_t>(row)];
-  if (item != ItemKind::Price || !highlight) return palette();
-  // All highlighted cells share one colour: their palette is made once.
-  if (!highlightPalette_ || highlightPalette_->first != *highlight) {
+  if (item != ItemKind::Price || !highlight) {
+    if (!normalColours_) normalColours_ = CellColours{palette(), std::nullopt};
+    return *normalColours_;
+  }
+  // All highlighted cells share one colour: their colours are made once.
+  if (!highlightColours_ || highlightColours_->first != *highlight) {
     QPalette colours = palette();
     colours.setColor(QPalette::Base, *highlight);
     // The digits stay readable on any highlight colour (black included).
     colours.setColor(QPalette::Text, ReadableTextColor(*highlight));
-    highlightPalette_.emplace(*highlight, colours);
+    // Where the colour is too near the cells' own (black among the dark
+    // cells of a dark palette, or of a high-contrast one), an outline shows
+    // which cells it fills.
+    highlightColours_.emplace(*highlight, CellColours{colours, OutlineToShow(*highlight, palette())});
   }
-  return highlightPalette_->second;
+  return highlightColours_->second;
 }
 
 QPalette SheetView::editorPalette() const {
@@ -319,9 +358,28 @@ void SheetView::placeEditor() {
   const QRect text = room.translated(-place.topLeft());
   editor_->setTextMargins(text.left() - contents.left(), text.top() - contents.top(),
                           contents.right() - text.right(), contents.bottom() - text.bottom());
-  editor_->setRoomInsideFrame(insideFrame(current_.item).translated(cell.topLeft() - place.topLeft()));
+  placeCaretRoom();
   fitEditor();
 }
+
+void SheetView::placeCaretRoom() {
+  // The caret keeps to the columns where the cell's background shows, as
+  // the frame is painted (the line edit's contents rectangle may reach
+  // over a style's lines).
+  const QRect cell = CellRect(current_.row, current_.item);
+  const qreal dpr = devicePixelRatioF();
+  const QPoint inWindow = mapTo(window(), QPoint());
+  QTransform toDevice;
+  toDevice.scale(dpr, dpr);
+  toDevice.translate(inWindow.x(), inWindow.y());
+  QStyleOptionFrame frame = frameOption();
+  frame.rect = cell;
+  const CellColours& look = cellColours(current_.row, current_.item);
+  frame.palette = look.palette;
+  const auto [left, right] = frames_.frameColumns(frame, style(), this, look.outline, toDevice);
+  editor_->setCellRoom({cell.translated(-editor_->pos()), left, right});
+}
+
 
 void SheetView::fitEditor() {
   if (!editor_) return;
@@ -381,8 +439,12 @@ void SheetView::changeEvent(QEvent* event) {
     case QEvent::PaletteChange:
       frames_.clear();
       pictures_.clear();
-      highlightPalette_.reset();
-      if (editor_) editor_->setPalette(editorPalette());
+      normalColours_.reset();
+      highlightColours_.reset();
+      if (editor_) {
+        editor_->setPalette(editorPalette());
+        placeCaretRoom();
+      }
       update();
       break;
     default:
@@ -456,7 +518,8 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
   frame.rect = rect;
   const bool highlighted = item == ItemKind::Price && highlights_[static_cast<std::size_t>(row)];
   const QPalette normal = frame.palette;
-  if (highlighted) frame.palette = cellPalette(row, item);
+  const CellColours& colours = cellColours(row, item);
+  if (highlighted) frame.palette = colours.palette;
   const bool edited = editor_ && editor_->isVisible() && current_ == CellPosition{row, item};
   if (edited) {
     // The current cell's frame as the line edit's own would look.
@@ -472,21 +535,23 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
                         static_cast<int>(frame.state),
                         static_cast<int>(frame.direction),
                         frame.lineWidth,
-                        frame.palette.color(QPalette::Text).rgba()};
+                        frame.palette.color(QPalette::Text).rgba(),
+                        colours.outline ? colours.outline->rgba() : QRgb(0)};
     const QRect footprint = CellFrames::DeviceFootprint(rect, painter.deviceTransform());
     if (!pictures_.draw(painter, Index(row, item), look, footprint)) {
-      drawCell(painter, frame, row, item, false);
+      drawCell(painter, frame, row, item, false, colours.outline);
       pictures_.keep(painter, this, Index(row, item), look, footprint);
     }
   } else {
-    drawCell(painter, frame, row, item, edited);
+    drawCell(painter, frame, row, item, edited, colours.outline);
   }
   frame.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
   if (highlighted) frame.palette = normal;
 }
 
-void SheetView::drawCell(QPainter& painter, const QStyleOptionFrame& frame, int row, ItemKind item, bool edited) {
-  paintFrame(painter, frame);
+void SheetView::drawCell(QPainter& painter, const QStyleOptionFrame& frame, int row, ItemKind item, bool edited,
+                         const std::optional<QColor>& outline) {
+  paintFrame(painter, frame, outline);
   Cell& cell = at(row, item);
   if (cell.text.isEmpty() || edited) return;
   const QColor textColour = frame.palette.color(QPalette::Text);
@@ -525,8 +590,9 @@ void SheetView::drawCell(QPainter& painter, const QStyleOptionFrame& frame, int 
   painter.restore();
 }
 
-void SheetView::paintFrame(QPainter& painter, const QStyleOptionFrame& option) {
-  frames_.draw(painter, option, style(), this);
+void SheetView::paintFrame(QPainter& painter, const QStyleOptionFrame& option,
+                           const std::optional<QColor>& outline) {
+  frames_.draw(painter, option, style(), this, outline);
 }
 
 QStyleOptionFrame SheetView::frameOption() const {
@@ -557,21 +623,59 @@ const QRect& SheetView::textRoom(ItemKind item) const {
 
 // --- keys, mouse and tips --------------------------------------------------------
 
+std::vector<QKeyCombination> SheetView::MoveKeys() {
+  std::vector<QKeyCombination> keys;
+  for (const MoveBinding& binding : kMoveBindings) keys.push_back(binding.key);
+  return keys;
+}
+
+std::optional<CellPosition> SheetView::moveFor(const QKeyEvent& key) const {
+  // The arrows of the keypad move as the others do; Shift+Tab may come as
+  // Backtab.
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  const QKeyCombination pressed = key.key() == Qt::Key_Backtab ? QKeyCombination(Qt::SHIFT | Qt::Key_Tab)
+                                                               : QKeyCombination(modifiers, Qt::Key(key.key()));
+  const auto binding = std::find_if(std::begin(kMoveBindings), std::end(kMoveBindings),
+                                    [&](const MoveBinding& b) { return b.key == pressed; });
+  if (binding == std::end(kMoveBindings)) return std::nullopt;
+  // Nothing before the caret (or the selection), or nothing after it.
+  const bool atStart = editor_->hasSelectedText() ? editor_->selectionStart() == 0 : editor_->cursorPosition() == 0;
+  const bool atEnd = editor_->hasSelectedText() ? editor_->selectionEnd() == editor_->text().size()
+                                                : editor_->cursorPosition() == editor_->text().size();
+  switch (binding->move) {
+    case Move::Next:
+      return Neighbour(current_, 1);
+    case Move::Previous:
+      return Neighbour(current_, -1);
+    case Move::NextAtEnd:
+      return atEnd ? Neighbour(current_, 1) : std::nullopt;
+    case Move::PreviousAtStart:
+      return atStart ? Neighbour(current_, -1) : std::nullopt;
+    case Move::Down:
+      return Neighbour(current_, kItemCount);
+    case Move::Up:
+      return Neighbour(current_, -kItemCount);
+    case Move::First:
+      return CellPosition{0, ItemKind::Price};
+    case Move::Last:
+      return CellPosition{kRowCount - 1, ItemKind::FirstSP};
+  }
+  return std::nullopt;
+}
+
 bool SheetView::eventFilter(QObject* watched, QEvent* event) {
   if (!editor_ || watched != editor_) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) break;
-      const bool backwards = key->key() == Qt::Key_Backtab ||
-                             (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
-      if (key->key() != Qt::Key_Tab && !backwards) break;
-      // Within the grid, Tab moves the editor; past either end the focus
-      // goes on to the buttons.
-      if (const auto next = Neighbour(current_, !backwards)) {
-        setCurrent(*next, true);
+      // Within the grid the keys move the editor; Tab past either end lets
+      // the focus go on to the buttons, the arrows stay where they are.
+      if (const auto next = moveFor(*key)) {
+        if (!(*next == current_)) setCurrent(*next, true);
         return true;
       }
+      const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+      if (arrow && !(key->modifiers() & ~Qt::KeypadModifier)) return true;
       break;
     }
     case QEvent::FocusIn: {
@@ -582,9 +686,8 @@ bool SheetView::eventFilter(QObject* watched, QEvent* event) {
       if (reason == Qt::BacktabFocusReason) setCurrent({kRowCount - 1, ItemKind::FirstSP});
       fitEditor();
       updateCell(current_.row, current_.item);  // its frame shows the focus
-      // Once the line edit has told that it has the focus, the reader hears
-      // the cell it stands on.
-      QMetaObject::invokeMethod(this, [this] { AnnounceCurrentCell(this); }, Qt::QueuedConnection);
+      // The reader hears the cell the editor stands on.
+      AnnounceCurrentCell(this);
       break;
     }
     case QEvent::FocusOut:

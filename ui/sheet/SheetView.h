@@ -6,10 +6,18 @@
 // cell's room for text, shows its text and does all editing, as an item
 // view's editor does.
 //
-// For the player it is a grid of entry cells:
+// For the player it is a grid of entry cells, moved through as in a
+// spreadsheet (MoveKeys() lists the keys):
 // - Tab and Shift+Tab run through the cells row by row (price, grazing
 //   count, debut, first SP), entering at the first or the last cell from
 //   the buttons and leaving after the last or before the first.
+// - Up and Down go to the same item of the row above or below, in row order
+//   (from the last row of a screen column to the first of the next); Left
+//   at the start of the text and Right at its end go to the item before or
+//   after, as Shift+Tab and Tab do; Ctrl+Home and Ctrl+End go to the first
+//   and the last cell. The arrows stay within the grid.
+// - Each move selects the new cell's text, as Tab does, and a reader hears
+//   the new cell.
 // - A click puts the caret where it lands; selection, the clipboard and the
 //   context menu work in the cell under the pointer.
 // - Week cells show their text from its start, and the whole text as a tool
@@ -29,6 +37,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "sheet/ResultSheet.h"
 #include "ui/sheet/CellEditor.h"
@@ -36,6 +45,7 @@
 #include "ui/sheet/CellPictures.h"
 
 class QAction;
+class QKeyEvent;
 class QStyleOptionFrame;
 
 namespace kr::ui {
@@ -49,6 +59,10 @@ struct CellPosition {
 class SheetView : public QWidget, private ResultSheet::Listener {
   Q_OBJECT
  public:
+  // Every key with which the sheet moves between cells (the help's table
+  // of keys lists them).
+  static std::vector<QKeyCombination> MoveKeys();
+
   // Fills `parent` (the window's client area), beneath its other widgets,
   // and comes after them in the tab order. It shows `sheet`, which must
   // outlive it, and follows its notices.
@@ -82,8 +96,17 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   // others in the normal colours; the digits on a highlight take black or
   // white, whichever stands out.
   void setHighlights(const std::array<bool, kRowCount>& rows, QColor background);
-  // The colours and the font a cell is painted with.
-  QPalette cellPalette(int row, ItemKind item) const;
+  // Whether the price of `row` is highlighted.
+  bool highlighted(int row) const { return highlights_[static_cast<std::size_t>(row)].has_value(); }
+  // How a cell is painted besides its text and font: its colours, and the
+  // outline of a highlighted price whose colour alone would not stand out
+  // among the other cells (the player's colour stays as it is stored).
+  struct CellColours {
+    QPalette palette;
+    std::optional<QColor> outline;
+  };
+  const CellColours& cellColours(int row, ItemKind item) const;
+  QPalette cellPalette(int row, ItemKind item) const { return cellColours(row, item).palette; }
   QFont cellFont(ItemKind item) const;
 
  signals:
@@ -124,6 +147,9 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   void makeEditor();
   // Puts the editor on the current cell, in its colours and font.
   void placeEditor();
+  // Tells the editor where the current cell's background shows, for its
+  // caret.
+  void placeCaretRoom();
   // The look of a cell's frame, the room inside the frame, and the room for
   // a cell's text in it (both from the cell's top left).
   QStyleOptionFrame frameOption() const;
@@ -140,18 +166,25 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   const QFont& fittedFont(ItemKind item) const;
   void paintLetters(QPainter& painter, const QRegion& dirty);
   void forwardMouse(QMouseEvent* event);
+  // The cell a key moves the editor to from the current one, if it is a
+  // move key (Left and Right only at the text's ends) and a cell lies there.
+  std::optional<CellPosition> moveFor(const QKeyEvent& key) const;
   // The cell's frame and background, and its text unless the editor shows
   // it.
   void paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item);
   // The same, drawn afresh; under the editor, the frame alone.
-  void drawCell(QPainter& painter, const QStyleOptionFrame& frame, int row, ItemKind item, bool edited);
-  void paintFrame(QPainter& painter, const QStyleOptionFrame& option);
+  void drawCell(QPainter& painter, const QStyleOptionFrame& frame, int row, ItemKind item, bool edited,
+                const std::optional<QColor>& outline);
+  void paintFrame(QPainter& painter, const QStyleOptionFrame& option, const std::optional<QColor>& outline);
   void updateCell(int row, ItemKind item) { update(CellRect(row, item)); }
 
   const ResultSheet& sheet_;
   std::array<Cell, static_cast<std::size_t>(kRowCount) * kItemCount> cells_;
   std::array<std::optional<QColor>, kRowCount> highlights_{};
-  mutable std::optional<std::pair<QColor, QPalette>> highlightPalette_;
+  // The looks cells share, made when first asked for: the normal one, and
+  // that of the highlight colour.
+  mutable std::optional<CellColours> normalColours_;
+  mutable std::optional<std::pair<QColor, CellColours>> highlightColours_;
   const QFont* painterFont_ = nullptr;  // the cell font the painter holds now
   mutable std::array<std::optional<QFont>, kItemCount> fonts_{};
   qreal fittedScale_ = 1;  // the device pixel ratio fonts_ fit

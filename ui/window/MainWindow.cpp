@@ -27,8 +27,10 @@
 #include "sheet/Statistics.h"
 #include "ui/look/ColorValues.h"
 #include "ui/platform/Cp932.h"
+#include "ui/platform/ReaderNotice.h"
 #include "ui/look/DialogLook.h"
 #include "ui/prompts/ErrorBox.h"
+#include "ui/window/AveragesBox.h"
 #include "ui/window/GuidedEntry.h"
 #include "ui/dialogs/HelpWindow.h"
 #include "ui/dialogs/OptionDialog.h"
@@ -37,6 +39,7 @@
 #include "ui/prompts/QtFileDialogs.h"
 #include "ui/recovery/RecoveryOffer.h"
 #include "ui/recovery/RecoveryWriter.h"
+#include "ui/sheet/CellLabels.h"
 #include "ui/sheet/SheetHistory.h"
 #include "ui/sheet/SheetView.h"
 #include "ui/dialogs/SubDialog.h"
@@ -81,12 +84,10 @@ QSize PlainTextSize(QLabel* label) {
   return text + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
-// Sets a label's text, keeping its right edge where it was. The text is the
-// value a screen reader gives with the label's name.
+// Sets a label's text, keeping its right edge where it was.
 void SetRightAligned(QLabel* label, const QString& text) {
   if (label->text() == text) return;
   label->setText(text);
-  label->setAccessibleDescription(text);
   const QSize size = PlainTextSize(label);
   const int width = std::max(4, size.width());
   label->setGeometry(kAverageRightEdge - width, label->y(), width, size.height());
@@ -147,11 +148,12 @@ MainWindow::MainWindow(PreferenceBackend& preferences, QWidget* parent)
 MainWindow::~MainWindow() { delete sheetView_; }
 
 void MainWindow::buildStaticControls(QWidget* client) {
-  bevel1_ = new QFrame(client);
+  bevel1_ = new AveragesBox(client);
   bevel1_->setObjectName(QStringLiteral("Bevel1"));
-  bevel1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
   bevel1_->setGeometry(437, 248, 153, 97);
 
+  // Each average is read as it shows, its caption beside it; the box tells
+  // both at once.
   label1_ = MakeLabel(client, "Label1", QStringLiteral("平均価格"), 445, 256);
   lblPrice_ = MakeLabel(client, "lblPrice", QString(), 538, 272);
   lblPrice_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -159,14 +161,15 @@ void MainWindow::buildStaticControls(QWidget* client) {
   // alone, not the sheet and the bevel under it as well (its background is
   // the window's, as theirs is there).
   lblPrice_->setAutoFillBackground(true);
-  lblPrice_->setAccessibleName(label1_->text());
+  lblPrice_->setAccessibleDescription(label1_->text());
   SetRightAligned(lblPrice_, QString());
   label2_ = MakeLabel(client, "Label2", QStringLiteral("平均放牧耐え回数"), 445, 296);
   lblSt_ = MakeLabel(client, "lblSt", QString(), 538, 320);
   lblSt_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lblSt_->setAutoFillBackground(true);
-  lblSt_->setAccessibleName(label2_->text());
+  lblSt_->setAccessibleDescription(label2_->text());
   SetRightAligned(lblSt_, QString());
+  bevel1_->setAverages(label1_->text(), QString(), label2_->text(), QString());
 
   cmbClip_ = MakeButton(client, "cmbClip", QStringLiteral("クリップボードに結果をコピー"), 352);
   button1_ = MakeButton(client, "Button1", QStringLiteral("共通部分入力・表示"), 376);
@@ -373,6 +376,7 @@ bool MainWindow::approveSessionEnd() {
 void MainWindow::showStatistics(const SheetStatistics::Figures& figures) {
   SetRightAligned(lblPrice_, QString::fromStdString(figures.averagePrice));
   SetRightAligned(lblSt_, QString::fromStdString(figures.averageSt));
+  bevel1_->setAverages(label1_->text(), lblPrice_->text(), label2_->text(), lblSt_->text());
   sheetView_->setHighlights(figures.highlighted, QColor::fromRgb(ToQColor(settings_.Color, palette()).rgb()));
 }
 
@@ -386,9 +390,16 @@ void MainWindow::redoClick() {
   document_.history().redo();
 }
 
-void MainWindow::onReplayed(int row, ItemKind item) {
+void MainWindow::onReplayed(int row, ItemKind item, bool undone) {
   // The cell that changed comes into view under the caret.
   if (row >= 0 && sheetView_->editor()->hasFocus()) sheetView_->setCurrent({row, item});
+  // A reader hears what changed, wherever it was: the caret may have stayed
+  // in the cell, which a reader then does not present again.
+  if (row < 0) {
+    TellScreenReader(this, ReplayNotice(undone, row, item, QString(), false));
+    return;
+  }
+  TellScreenReader(this, ReplayNotice(undone, row, item, sheetView_->text(row, item), sheetView_->highlighted(row)));
 }
 
 void MainWindow::applySettings(const std::optional<Settings>& chosen) {

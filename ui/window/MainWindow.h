@@ -34,6 +34,7 @@ class QPushButton;
 
 namespace kr::ui {
 
+class AveragesBox;
 class QtFileDialogs;
 class SheetView;
 class SubDialog;
@@ -160,7 +161,7 @@ class MainWindow : public QMainWindow, private DocumentView {
   // Merges `path` (empty: nothing new) into the stored recent files at once:
   // a crash later loses none of them.
   void storeRecentFiles(const std::string& path);
-  void onReplayed(int row, ItemKind item);
+  void onReplayed(int row, ItemKind item, bool undone);
   // The statistics' notice: the two averages and the highlighted prices.
   void showStatistics(const SheetStatistics::Figures& figures);
 
@@ -177,7 +178,7 @@ class MainWindow : public QMainWindow, private DocumentView {
 
   SheetView* sheetView_ = nullptr;
 
-  QFrame* bevel1_ = nullptr;
+  AveragesBox* bevel1_ = nullptr;
   QLabel* label1_ = nullptr;
   QLabel* lblPrice_ = nullptr;
   QLabel* label2_ = nullptr;

@@ -1,9 +1,10 @@
 // What the grid's cells show: every price and grazing count that fits its
 // byte limit is wholly visible in every installed font of the window's font
-// chain, the caret keeps clear of the ink, a painted cell is the very pixels
-// the editor shows on it, week texts show from their start with the whole
-// text as a tool tip, a highlighted price keeps its digits readable, and a
-// price recoloured from the pixels it kept shows what painting it shows.
+// chain, the caret keeps clear of the ink and the frame, a painted cell is
+// the very pixels the editor shows on it, week texts show from their start
+// with the whole text as a tool tip, a highlighted price keeps its digits
+// readable and stands out on every palette, and a price recoloured from the
+// pixels it kept shows what painting it shows.
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QBackingStore>
 #include <QStyle>
 #include <QStyleFactory>
@@ -20,11 +22,13 @@
 #include <algorithm>
 #include <functional>
 #include <array>
+#include <iostream>
 #include <vector>
 
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/platform/Cp932.h"
 #include "ui/look/ColorValues.h"
+#include "ui/look/Contrast.h"
 
 namespace kr::ui::test {
 namespace {
@@ -193,6 +197,8 @@ std::vector<int> ColumnsThatDiffer(const QImage& a, const QImage& b) {
   return columns;
 }
 
+QPalette HighContrastBlack();
+
 // Texts of the week cells that their cells show whole, so that the caret at
 // the end does not scroll them; each starts with a character whose ink
 // reaches close to its start.
@@ -213,66 +219,116 @@ TEST_F(CellTextTest, TheCaretStandsClearOfTheInkAtEitherEnd) {
   const int flashTime = QApplication::cursorFlashTime();
   QApplication::setCursorFlashTime(0);
   Start();
+  const QString startStyle = QApplication::style()->name();
   Settings plain = window->settings();
   plain.ExecuteHighlight = false;  // the text on the normal background
   window->applySettings(plain);
   const qreal dpr = window->devicePixelRatioF();
-  std::vector<WeekValue> values(std::begin(kShortWeeks), std::end(kShortWeeks));
-  for (const Value& v : kWidestValues) values.push_back({v.item, v.text});
-  // The caret (one device pixel) covers no ink; it may touch the first
-  // character, whose ink can begin where the text does. From 150 % on the
-  // letters of values stand a device pixel apart and a column stays free
-  // after the last one.
-  const int wantedAtEnd = qRound(dpr) > 1 ? 2 : 1;
-  for (const WeekValue& v : values) {
-    // Cells starting at each fraction of a device pixel the scale gives.
-    for (int row : {0, 1, 19, 20, 70}) {
-      const auto where = ::testing::Message() << "dpr " << dpr << ", row " << row << ", "
-                                              << FromCp932(v.bytes).toStdString();
-      Sheet().SetItem(row, v.item, "");
-      const QImage empty = GrabCell(row, v.item);
-      // Entered through the input method, composed first: the line edit's
-      // own caret, which would stand where the text begins, stays hidden
-      // through its events.
-      const QString text = FromCp932(v.bytes);
-      QInputMethodEvent composing(text, {{QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1}});
-      QApplication::sendEvent(Cell(row, v.item), &composing);
-      QInputMethodEvent committing;
-      committing.setCommitString(text);
-      QApplication::sendEvent(Editor(), &committing);
-      window->copyButton()->setFocus();
-      ASSERT_EQ(Sheet().Item(row, v.item), v.bytes) << where;
-      const QImage painted = GrabCell(row, v.item);
-      const std::vector<int> ink = ColumnsThatDiffer(painted, empty);
-      ASSERT_FALSE(ink.empty()) << where;
-      // The caret's columns: where the cell with the caret at its end differs
-      // from the same cell with the caret at its start; those left of the
-      // text's last column are the caret at the start, those right of its
-      // first column the caret at the end.
-      Cell(row, v.item);
-      Editor()->setCursorPosition(0);
-      const QImage home = GrabCell(row, v.item);
-      Editor()->end(false);
-      const QImage end = GrabCell(row, v.item);
-      std::vector<int> atStart, atEnd;
-      for (int x : ColumnsThatDiffer(end, home)) {
-        if (x < ink.back() - 1) atStart.push_back(x);
-        if (x > ink.front() + 1) atEnd.push_back(x);
+  std::vector<WeekValue> numbers;
+  for (const Value& v : kWidestValues) numbers.push_back({v.item, v.text});
+  numbers.push_back({ItemKind::Price, "8111"});  // a stroke at the very start of the first digit
+  std::vector<WeekValue> all(std::begin(kShortWeeks), std::end(kShortWeeks));
+  all.insert(all.end(), numbers.begin(), numbers.end());
+  // The look the platform gives, and the classic look in black high
+  // contrast, whose frame's inner line is the caret's colour, with the
+  // values that fill their cells.
+  const struct {
+    const char* name;
+    QString style;
+    QPalette palette;
+    const std::vector<WeekValue>& values;
+  } looks[] = {
+      {"the platform's look", startStyle, QPalette(), all},
+      {"classic, high contrast black", QStringLiteral("Windows"), HighContrastBlack(), numbers},
+  };
+  // How many cases had room for a free column on either side of the caret
+  // before and after the text (0: at neither end, 3: at both).
+  std::array<int, 4> roomy{};
+  for (const auto& look : looks) {
+    QApplication::setStyle(look.style);
+    window->setPalette(look.palette);
+    const QRgb base = View()->palette().color(QPalette::Base).rgb();
+    for (const WeekValue& v : look.values) {
+      // Cells starting at each fraction of a device pixel the scale gives.
+      for (int row : {0, 1, 19, 20, 70}) {
+        const auto where = ::testing::Message() << look.name << ", dpr " << dpr << ", row " << row << ", "
+                                                << FromCp932(v.bytes).toStdString();
+        Sheet().SetItem(row, v.item, "");
+        const QImage empty = GrabCell(row, v.item);
+        // Entered through the input method, composed first: the line edit's
+        // own caret, which would stand where the text begins, stays hidden
+        // through its events.
+        const QString text = FromCp932(v.bytes);
+        QInputMethodEvent composing(text, {{QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1}});
+        QApplication::sendEvent(Cell(row, v.item), &composing);
+        QInputMethodEvent committing;
+        committing.setCommitString(text);
+        QApplication::sendEvent(Editor(), &committing);
+        window->copyButton()->setFocus();
+        ASSERT_EQ(Sheet().Item(row, v.item), v.bytes) << where;
+        const QImage painted = GrabCell(row, v.item);
+        const std::vector<int> ink = ColumnsThatDiffer(painted, empty);
+        ASSERT_FALSE(ink.empty()) << where;
+        // The caret's columns: where the cell with the caret at its end differs
+        // from the same cell with the caret at its start; those left of the
+        // text's last column are the caret at the start, those right of its
+        // first column the caret at the end.
+        Cell(row, v.item);
+        Editor()->setCursorPosition(0);
+        const QImage home = GrabCell(row, v.item);
+        Editor()->end(false);
+        const QImage end = GrabCell(row, v.item);
+        std::vector<int> atStart, atEnd;
+        for (int x : ColumnsThatDiffer(end, home)) {
+          if (x < ink.back() - 1) atStart.push_back(x);
+          if (x > ink.front() + 1) atEnd.push_back(x);
+        }
+        ASSERT_FALSE(atStart.empty()) << where;
+        ASSERT_FALSE(atEnd.empty()) << where;
+        // Where the caret overlaps the ink, the two grabs differ there too: a
+        // run of columns from the caret's first column on.
+        int startRight = atStart.front();
+        while (std::find(atStart.begin(), atStart.end(), startRight + 1) != atStart.end()) ++startRight;
+        int endRight = atEnd.front();
+        while (std::find(atEnd.begin(), atEnd.end(), endRight + 1) != atEnd.end()) ++endRight;
+        // The frame's inside as painted, on the middle row: the columns of
+        // the cell's background either way from the text.
+        const int y = empty.height() / 2;
+        int firstInside = ink.front();
+        while (firstInside > 0 && empty.pixel(firstInside - 1, y) == base) --firstInside;
+        int lastInside = ink.back();
+        while (lastInside + 1 < empty.width() && empty.pixel(lastInside + 1, y) == base) ++lastInside;
+        // The caret covers no ink. Where the cell has room it keeps a free
+        // column on either side; where it has room for one, that column is
+        // before the first character between the caret and the ink, after
+        // the last between the caret and the frame, except from 150 % on,
+        // where strokes are two device pixels and more: there the letters
+        // of a value stand a device pixel apart, and a column stays free
+        // after the last one. (A number without room to spare reaches the
+        // frame, where the caret after it may stand.)
+        const int roomBefore = ink.front() - firstInside;  // background columns before the ink
+        const int roomAfter = lastInside - ink.back();
+        EXPECT_GE(atStart.front(), firstInside) << where << ": the caret at the start stands on the frame";
+        EXPECT_GE(ink.front() - startRight, roomBefore >= 2 ? 2 : 1)
+            << where << ": the first ink column is " << ink.front() << ", the caret at the start ends at "
+            << startRight;
+        if (roomBefore >= 3)
+          EXPECT_GT(atStart.front(), firstInside) << where << ": the caret at the start touches the frame";
+        EXPECT_GE(atEnd.front() - ink.back(), roomAfter >= 3 || qRound(dpr) > 1 ? 2 : 1)
+            << where << ": the last ink column is " << ink.back() << ", the caret at the end starts at "
+            << atEnd.front();
+        if (roomAfter >= (qRound(dpr) > 1 ? 3 : 2))
+          EXPECT_LT(endRight, lastInside) << where << ": the caret at the end touches the frame";
+        ++roomy[(roomBefore >= 3) + 2 * (roomAfter >= 3)];
+        window->copyButton()->setFocus();
       }
-      ASSERT_FALSE(atStart.empty()) << where;
-      ASSERT_FALSE(atEnd.empty()) << where;
-      // Where the caret overlaps the ink, the two grabs differ there too: a
-      // run of columns from the caret's first column on.
-      int startRight = atStart.front();
-      while (std::find(atStart.begin(), atStart.end(), startRight + 1) != atStart.end()) ++startRight;
-      EXPECT_GE(ink.front() - startRight, 1) << where << ": the first ink column is " << ink.front()
-                                                  << ", the caret at the start ends at " << startRight;
-      EXPECT_GE(atEnd.front() - ink.back(), wantedAtEnd) << where << ": the last ink column is " << ink.back()
-                                                    << ", the caret at the end starts at " << atEnd.front();
-      window->copyButton()->setFocus();
     }
   }
+  window->setPalette(QPalette());
+  QApplication::setStyle(startStyle);
   QApplication::setCursorFlashTime(flashTime);
+  std::cout << "caret cases with room on both sides (at neither end, before, after, both): " << roomy[0] << ", "
+            << roomy[1] << ", " << roomy[2] << ", " << roomy[3] << "\n";
 }
 
 TEST_F(CellTextTest, TheCaretBlinksShowsAtOnceWhenItMovesAndLeavesWithTheFocus) {
@@ -477,6 +533,124 @@ TEST_F(CellTextTest, WeekCellsShowTheirTextFromTheStartAndTheWholeTextAsATip) {
   EXPECT_TRUE(View()->toolTip(3, ItemKind::Debut).isEmpty());
   Sheet().SetItem(3, ItemKind::Price, "1234");
   EXPECT_TRUE(View()->toolTip(3, ItemKind::Price).isEmpty());
+}
+
+// A palette given as qt6ct writes its colour schemes: the 21 roles in Qt's
+// order, from WindowText to PlaceholderText, for every colour group.
+QPalette SchemePalette(const char* colours) {
+  const QStringList list = QString::fromLatin1(colours).split(QLatin1Char(','));
+  QPalette palette;
+  for (int role = 0; role < list.size() && role < QPalette::NColorRoles; ++role)
+    palette.setColor(static_cast<QPalette::ColorRole>(role), QColor(list[role].trimmed()));
+  return palette;
+}
+
+// Windows' High Contrast Black (the scheme's system colours), in qt6ct's
+// order.
+QPalette HighContrastBlack() {
+  return SchemePalette("#ffffff, #000000, #ffffff, #000000, #808080, #808080, #ffffff, #ffffff, #ffffff, #000000, "
+                       "#000000, #ffffff, #1aebff, #000000, #ffff00, #00ff00, #000000, #000000, #000000, #ffffff, "
+                       "#3ff23f");
+}
+
+// The palettes a highlighted price must stand out on, with the style each
+// comes with.
+struct PaletteCase {
+  const char* name;
+  const char* style;
+  QPalette palette;
+};
+std::vector<PaletteCase> Palettes() {
+  QPalette fusionDark;  // the dark palette commonly given to Fusion
+  for (auto [role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, const char*>>{
+           {QPalette::Window, "#353535"}, {QPalette::WindowText, "#ffffff"}, {QPalette::Base, "#191919"},
+           {QPalette::AlternateBase, "#353535"}, {QPalette::Text, "#ffffff"}, {QPalette::Button, "#353535"},
+           {QPalette::ButtonText, "#ffffff"}, {QPalette::Highlight, "#2a82da"},
+           {QPalette::HighlightedText, "#000000"}, {QPalette::Light, "#505050"}, {QPalette::Midlight, "#424242"},
+           {QPalette::Dark, "#232323"}, {QPalette::Mid, "#2c2c2c"}, {QPalette::Shadow, "#141414"}})
+    fusionDark.setColor(role, QColor(colour));
+  return {
+      {"Fusion, its own palette", "Fusion", QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette()},
+      {"Fusion, dark", "Fusion", fusionDark},
+      // qt6ct's darker.conf.
+      {"qt6ct darker", "Fusion",
+       SchemePalette("#ffffff, #424245, #979797, #5e5c5b, #302f2e, #4a4947, #ffffff, #ffffff, #ffffff, #3d3d3d, "
+                     "#222020, #e7e4e0, #12608a, #f9f9f9, #0986d3, #a70b06, #5c5b5a, #ffffff, #3f3f36, #ffffff, "
+                     "#ffffff")},
+      {"high contrast black", "Windows", HighContrastBlack()},
+  };
+}
+
+// On every palette a highlighted price stands out: outside its digits, all
+// round the cell at least, it shows another colour than the same cell not
+// highlighted, one that stands at 3:1 or more against the cells' background
+// (the least the web's guidelines ask of a part of a window). Where the
+// player's colour alone would not (black among dark cells, yellow among
+// white ones), an outline shows it; the stored colour stays the player's.
+TEST_F(CellTextTest, AHighlightStandsOutOnEveryPalette) {
+  Start();
+  const QString startStyle = QApplication::style()->name();
+  Settings settings = window->settings();
+  const CellPosition cell{3, ItemKind::Price};
+  Sheet().SetItem(cell.row, cell.item, "1005");
+  const QString pictures = qEnvironmentVariable("KANAROLL_TEST_PICTURES");
+  for (const PaletteCase& p : Palettes()) {
+    QApplication::setStyle(QString::fromLatin1(p.style));
+    // (The application's palette reaches the widgets only once its event
+    // loop runs: the window's own is set.)
+    window->setPalette(p.palette);
+    for (const ColorValue colour : {ColorValue(0), RgbColor(255, 255, 0), RgbColor(255, 255, 255),
+                                    RgbColor(0, 0, 128)}) {
+      const auto where = ::testing::Message() << p.name << ", colour " << QColor(RedOf(colour), GreenOf(colour),
+                                                                                  BlueOf(colour)).name().toStdString()
+                                              << ", dpr " << window->devicePixelRatioF();
+      window->copyButton()->setFocus();  // no caret, and the editor elsewhere
+      View()->setCurrent({40, ItemKind::ST});
+      settings.Color = colour;
+      settings.ExecuteHighlight = false;
+      window->applySettings(settings);
+      const QImage plain = GrabCell(cell.row, cell.item);
+      Sheet().SetItem(cell.row, cell.item, "");
+      const QImage empty = GrabCell(cell.row, cell.item);
+      Sheet().SetItem(cell.row, cell.item, "1005");
+      settings.ExecuteHighlight = true;
+      window->applySettings(settings);
+      ASSERT_TRUE(View()->highlighted(cell.row)) << where;
+      const QImage highlighted = GrabCell(cell.row, cell.item);
+      ASSERT_EQ(highlighted.size(), plain.size());
+      // The digits' pixels, and those next to them (anti-aliasing).
+      const auto nearInk = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint at(x + dx, y + dy);
+            if (plain.rect().contains(at) && plain.pixel(at) != empty.pixel(at)) return true;
+          }
+        return false;
+      };
+      const QColor base = p.palette.color(QPalette::Base);
+      const auto differs = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) >
+               48;  // more than anti-aliasing or a style's shading
+      };
+      int standing = 0;
+      for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+          const QRgb shown = highlighted.pixel(x, y);
+          if (!nearInk(x, y) && differs(shown, plain.pixel(x, y)) && ContrastRatio(QColor(shown), base) >= 3.0)
+            ++standing;
+        }
+      EXPECT_GE(standing, 2 * (plain.width() + plain.height()) - 4) << where;
+      EXPECT_EQ(window->settings().Color, colour) << where;
+      if (!pictures.isEmpty()) {
+        const QString name = QStringLiteral("%1/highlight-%2-%3.png")
+                                 .arg(pictures, QString::fromLatin1(p.name).replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-")))
+                                 .arg(colour, 6, 16, QLatin1Char('0'));
+        window->grab().save(name);
+      }
+    }
+  }
+  window->setPalette(QPalette());
+  QApplication::setStyle(startStyle);
 }
 
 TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
