@@ -317,6 +317,9 @@ int main(int argc, char** argv) {
   }
   reporter.PrintRatio("16 MiB open / 1 MiB open (about 16 when it grows with the size)", "open/16MiB",
                       "open/1MiB", 20);
+  // Where the open is near its floor it grows as the floor does: 16 MiB no
+  // longer stay in the processor's caches as 1 MiB do.
+  reporter.PrintComparison("  for comparison, 16 MiB floor / 1 MiB floor", "floor/16MiB", "floor/1MiB");
 
   // Memory, in fresh processes: a benchmark process keeps what it allocated.
   bool memoryShown = false;
