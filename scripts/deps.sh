@@ -21,7 +21,7 @@ case "${1:-app}" in
                    qt6-base-private-dev
                    "$clang_runtime" g++-mingw-w64-x86-64-posix wine64 fonts-wine desktop-file-utils appstream
                    shared-mime-info libxml2-utils xvfb xauth xdotool x11-utils xclip wixl lintian xdg-utils
-                   dbus-daemon at-spi2-core python3-pyatspi valgrind
+                   dbus-daemon at-spi2-core python3-pyatspi orca valgrind
                    openbox imagemagick libglib2.0-bin ibus ibus-anthy python3-gi gir1.2-ibus-1.0) ;;
   # scripts/windows-screenshots.sh: Wine on a virtual display (Marlett for the
   # caption buttons' glyphs), a Japanese locale's source, ImageMagick's import

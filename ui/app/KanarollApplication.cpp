@@ -9,6 +9,7 @@
 #include <QTranslator>
 #include <stdexcept>
 
+#include "ui/prompts/AccessibleControls.h"
 #include "ui/prompts/ErrorBox.h"
 
 namespace kr::ui {
@@ -129,6 +130,8 @@ QWidget* ErrorParent() {
 
 KanarollApplication::KanarollApplication(int& argc, char** argv) : QApplication(argc, argv) {
   InstallQtTranslation(*this);
+  // Before any window: a field's description, once made, is kept.
+  InstallAccessibleControls();
   installEventFilter(new KeyConventions(this));
 }
 

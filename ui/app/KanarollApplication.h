@@ -14,6 +14,8 @@
 // - F10 takes the keyboard to the active window's menu bar, its first menu
 //   highlighted, as Alt does; F10 again (or Esc) gives the keyboard back to
 //   where it was, closing any menu that is open.
+// - Screen readers hear every one-line field's text whole and are told of
+//   links as links (ui/prompts/AccessibleControls.h).
 // - Tooltips are written in the tooltip colours of the palette (on Windows
 //   the system's), also where the style would take a colour of its own
 //   (the Windows style takes its theme's, which Wine's theme makes a pale

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QTextBlock>
 #include <QStandardPaths>
 
 #include "base/Error.h"
@@ -43,6 +46,16 @@ QString FindHelpFile(const QString& programPath, const QStringList& helpDirs) {
   return QFileInfo(beside).fileName();
 }
 
+int AnchorPosition(const QTextDocument& document, const QString& name) {
+  if (name.isEmpty()) return 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (block.charFormat().anchorNames().contains(name)) return block.position();
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+      if (fragment.fragment().charFormat().anchorNames().contains(name)) return fragment.fragment().position();
+  }
+  return 0;
+}
+
 QString HelpFileOfThisProgram() {
   const QString program = QCoreApplication::applicationFilePath();
   return FindHelpFile(program, InstalledHelpDirs(program));
@@ -56,6 +69,10 @@ HelpWindow::HelpWindow(QWidget* owner, const QString& helpFile)
   setWindowTitle(QStringLiteral("Kanaroll ヘルプ"));
   setOpenLinks(false);
   setOpenExternalLinks(false);
+  // Read by the keyboard as a page in a browser is: a caret that the arrows
+  // move (a screen reader reads the line or word it comes to), Tab from link
+  // to link, and Enter to follow the one Tab has chosen.
+  setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
   resize(640, 600);
   connect(this, &QTextBrowser::anchorClicked, this, &HelpWindow::OnAnchorClicked);
   connect(this, &QTextBrowser::sourceChanged, this, [this] {
@@ -87,6 +104,16 @@ void HelpWindow::ShowContents(QWidget* owner, const QString& helpFile) {
 
 void HelpWindow::Quit() { delete instance_.data(); }
 
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  // Esc closes the window, as it closes a dialog.
+  if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+    event->accept();
+    close();
+    return;
+  }
+  QTextBrowser::keyPressEvent(event);
+}
+
 QUrl HelpWindow::FollowLink(const QUrl& link) {
   if (link.scheme().isEmpty() || link.isLocalFile()) {
     const QUrl target = source().resolved(link);
@@ -105,6 +132,31 @@ void HelpWindow::OnAnchorClicked(const QUrl& link) {
   const QUrl target = FollowLink(link);
   if (target.isEmpty()) return;
   setSource(target);
+  // The caret goes where the link leads, so that the arrows read on from
+  // there, and the line it comes to is selected, so that a screen reader
+  // says it.
+  QTextCursor cursor(document());
+  cursor.setPosition(AnchorPosition(*document(), target.fragment()));
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+  TellSelection();
+}
+
+bool HelpWindow::focusNextPrevChild(bool next) {
+  const bool moved = QTextBrowser::focusNextPrevChild(next);
+  // Tab has chosen the next link: Qt selects it without telling a screen
+  // reader.
+  if (moved && textCursor().hasSelection()) TellSelection();
+  return moved;
+}
+
+void HelpWindow::TellSelection() {
+  if (!QAccessible::isActive()) return;
+  const QTextCursor cursor = textCursor();
+  QAccessibleTextCursorEvent caret(this, cursor.position());
+  QAccessible::updateAccessibility(&caret);
+  QAccessibleTextSelectionEvent selection(this, cursor.selectionStart(), cursor.selectionEnd());
+  QAccessible::updateAccessibility(&selection);
 }
 
 }  // namespace kr::ui

@@ -30,9 +30,15 @@ QString FindHelpFile(const QString& programPath, const QStringList& helpDirs);
 // FindHelpFile() for the running program.
 QString HelpFileOfThisProgram();
 
+// Where the anchor `name` of a page stands (0 when the page has none).
+int AnchorPosition(const QTextDocument& document, const QString& name);
+
 // The help window: a text browser that follows the help file's own links,
 // opens http(s) and mail links in the desktop's programs, and ignores
-// everything else. One window at a time, owned by the main window.
+// everything else. One window at a time, owned by the main window. It is
+// read by the keyboard: the arrows move a caret (a screen reader reads the
+// line it comes to), Tab chooses the next link and Enter follows it (the
+// caret goes to where it leads), Esc closes the window.
 class HelpWindow : public QTextBrowser {
   Q_OBJECT
  public:
@@ -48,9 +54,15 @@ class HelpWindow : public QTextBrowser {
   // an empty URL when the link is handed to the desktop or ignored.
   QUrl FollowLink(const QUrl& link);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
  private:
   HelpWindow(QWidget* owner, const QString& helpFile);
   void OnAnchorClicked(const QUrl& link);
+  // Tells a screen reader where the caret is and what is selected.
+  void TellSelection();
 
   QString helpDir_;
   static QPointer<HelpWindow> instance_;

@@ -16,18 +16,26 @@
 #include "ui/look/ColorValues.h"
 #include "ui/platform/Cp932.h"
 #include "ui/look/DialogLook.h"
+#include "ui/prompts/AccessibleControls.h"
 #include "ui/prompts/Prompts.h"
 
 namespace kr::ui {
 
-// The colour being edited, shown as a rounded square.
+// The colour being edited, shown as a rounded square. A screen reader hears
+// which colour it is from the swatch and from the button that changes it.
 class ColorSwatch : public QWidget {
  public:
-  using QWidget::QWidget;
+  ColorSwatch(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) {}
   ColorValue color() const { return color_; }
   void setColor(ColorValue color) {
     color_ = color;
     update();
+    tell();
+  }
+  // The button that changes the colour; its description is the colour.
+  void setChanger(QWidget* changer) {
+    changer_ = changer;
+    tell();
   }
 
  protected:
@@ -42,6 +50,14 @@ class ColorSwatch : public QWidget {
   }
 
  private:
+  void tell() {
+    const QString name = ColorName(ToQColor(color_, palette()));
+    setAccessibleName(caption_ + QStringLiteral("：") + name);
+    if (changer_) changer_->setAccessibleDescription(QStringLiteral("現在の色：") + name);
+  }
+
+  QString caption_;
+  QWidget* changer_ = nullptr;
   ColorValue color_ = 0;
 };
 
@@ -94,6 +110,14 @@ class NumberEdit : public QLineEdit {
   }
 };
 
+// What checking chkKakakuDone does to chkDone, as its description, which a
+// screen reader says as the box is reached.
+QString CouplingText(const QCheckBox* kakakuDone, const QCheckBox* done) {
+  return kakakuDone->isChecked()
+             ? done->text() + QStringLiteral("もチェックされ、変更できません")
+             : QStringLiteral("チェックすると") + done->text() + QStringLiteral("もチェックされ、変更できなくなります");
+}
+
 QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width) {
   return Place(new QCheckBox(caption, parent), name, left, top, width, 17);
@@ -103,6 +127,7 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, i
 
 OptionDialog::OptionDialog(const Settings& settings, QWidget* parent) : QDialog(parent) {
   SetUpForm(this, "frmOption", QStringLiteral("環境設定"), Border::Dialog, 237, 237);
+  coupling_ = new SpokenNote(this);
 
   auto* panel1 = Place(new QWidget(this), "Panel1", 0, 0, 237, 203);
   PageControl1 = Place(new QTabWidget(panel1), "PageControl1", 5, 5, 227, 193);
@@ -115,14 +140,14 @@ OptionDialog::OptionDialog(const Settings& settings, QWidget* parent) : QDialog(
   Label1 = PlaceLabel(new QLabel(QStringLiteral("万落ちまで"), grpHighLight), "Label1", 78, 28, 60, 12);
   GroupBox2 = Place(new QGroupBox(QStringLiteral("強調表示色"), grpHighLight), "GroupBox2", 16, 56,
                     105, 65);
-  HighlightColor = Place(new ColorSwatch(GroupBox2), "HighlightColor", 8, 16, 41, 41);
+  HighlightColor = Place(new ColorSwatch(GroupBox2->title(), GroupBox2), "HighlightColor", 8, 16, 41, 41);
   btnHighlightColorChange =
       Place(new QPushButton(QStringLiteral("変更"), GroupBox2), "btnHighlightColorChange", 56, 24,
             41, 25);
   // What a screen reader says for the fields without a caption of their own.
   Label1->setBuddy(edtLatitudePrice);
-  HighlightColor->setAccessibleName(GroupBox2->title());
   btnHighlightColorChange->setAccessibleName(QStringLiteral("強調表示色を変更"));
+  HighlightColor->setChanger(btnHighlightColorChange);
   // Stands over the group's top edge as its title.
   chkHighlight = CheckBox(tabHighLight, "chkHighlight", QStringLiteral("強調表示を有効にする"), 8,
                           8, 137);
@@ -143,6 +168,8 @@ OptionDialog::OptionDialog(const Settings& settings, QWidget* parent) : QDialog(
       CheckBox(grpSkip, "chkKakakuDone", QStringLiteral("価格入力済みの文字の項目"), 8, 101, 169);
   chkAutoSave = CheckBox(tabMacro, "chkAutoSave", QStringLiteral("項目入力ごとに自動保存"), 16, 144,
                          193);
+  // The style may draw a group's title and frame line lower than Windows.
+  for (QGroupBox* group : {GroupBox2, grpSkip}) KeepBelowTitle(group);
 
   auto* panel2 = Place(new QWidget(this), "Panel2", 0, 203, 237, 34);
   OKBtn = Place(new QPushButton(QStringLiteral("OK"), panel2), "OKBtn", 27, 2, 75, 25);
@@ -181,6 +208,7 @@ OptionDialog::OptionDialog(const Settings& settings, QWidget* parent) : QDialog(
   chkFirstSP->setChecked(settings.Skip.FirstSP);
   chkDone->setChecked(settings.Skip.Done);
   chkKakakuDone->setChecked(settings.Skip.KakakuDone);
+  chkKakakuDone->setAccessibleDescription(CouplingText(chkKakakuDone, chkDone));
   PageControl1->setCurrentWidget(tabHighLight);
 }
 
@@ -217,6 +245,12 @@ void OptionDialog::chkKakakuDoneClick() {
   } else {
     chkDone->setEnabled(true);
   }
+  chkKakakuDone->setAccessibleDescription(CouplingText(chkKakakuDone, chkDone));
+  // The reader hears only of the box that has the keyboard: it is told at
+  // once what became of chkDone.
+  if (isVisible())
+    coupling_->say(chkKakakuDone->isChecked() ? chkDone->text() + QStringLiteral("もチェックされました")
+                                              : chkDone->text() + QStringLiteral("を変更できるようになりました"));
 }
 
 std::optional<Settings> OptionDialog::Edit(QWidget* parent, const Settings& settings) {

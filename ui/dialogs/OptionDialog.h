@@ -21,6 +21,7 @@ class QTabWidget;
 namespace kr::ui {
 
 class ColorSwatch;
+class SpokenNote;
 
 class OptionDialog : public QDialog {
   Q_OBJECT
@@ -63,6 +64,8 @@ class OptionDialog : public QDialog {
   QCheckBox* chkAutoSave;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
+  // Tells a screen reader what checking chkKakakuDone did to chkDone.
+  SpokenNote* coupling_ = nullptr;
 };
 
 }  // namespace kr::ui

@@ -191,6 +191,9 @@ SubDialog::SubDialog(Document& document, QWidget* parent)
   Label1->setBuddy(Edit1);
   Label3->setBuddy(Edit2);
   Label2->setBuddy(Memo1);
+  // The weight's unit, which stands after the field, is said after its
+  // value.
+  Edit2->setAccessibleDescription(Label4->text());
 
   setTabOrder(Edit1, Edit2);
   setTabOrder(Edit2, Memo1);

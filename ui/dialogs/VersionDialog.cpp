@@ -2,44 +2,18 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
-#include <functional>
 
 #include "ui/look/DialogLook.h"
+#include "ui/prompts/LinkLabel.h"
 #include "ui/prompts/LinkOpener.h"
 #include "ui/Version.h"
 
 namespace kr::ui {
 
 namespace {
-
-// A label that runs a handler when it is clicked, drawn as a link.
-class LinkLabel : public QLabel {
- public:
-  LinkLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
-      : QLabel(text, parent), onClick_(std::move(onClick)) {
-    setCursor(Qt::PointingHandCursor);
-    QFont f = font();
-    f.setUnderline(true);
-    setFont(f);
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, Qt::blue);
-    setPalette(p);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-      onClick_();
-    QLabel::mouseReleaseEvent(event);
-  }
-
- private:
-  std::function<void()> onClick_;
-};
 
 QLabel* TitleLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -85,6 +59,25 @@ VersionDialog::VersionDialog(QWidget* parent) : QDialog(parent) {
   BitBtn1->setDefault(true);
   BitBtn1->setFocus();
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  // OK first, then the two links.
+  setTabOrder(BitBtn1, Label4);
+  setTabOrder(Label4, Label5);
+
+  // What a screen reader says as the dialog opens: its title and its lines,
+  // the tool's name and version included. (Orca reads out only the labels
+  // of a dialog that have three words or more, which Japanese lines never
+  // have, and reads the dialog's description when no such label is left:
+  // the lines are the dialog's own labels, and its description says them
+  // all.)
+  QStringList lines;
+  for (QLabel* line : {Label1, Label7, Label6}) {
+    lines << line->text();
+    line->setBuddy(this);
+  }
+  setAccessibleDescription(lines.join(QLatin1Char('\n')));
+  // Each caption names the link beside it.
+  Label2->setBuddy(Label4);
+  Label3->setBuddy(Label5);
 }
 
 void VersionDialog::showEvent(QShowEvent* event) {

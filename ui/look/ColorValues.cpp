@@ -1,5 +1,7 @@
 #include "ui/look/ColorValues.h"
 
+#include <QString>
+#include <algorithm>
 #include <cmath>
 
 namespace kr::ui {
@@ -44,6 +46,13 @@ QPalette::ColorRole RoleOf(unsigned index) {
   }
 }
 
+// An sRGB channel (0 to 255) as linear light.
+double Linear(int channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+
 }  // namespace
 
 QColor ToQColor(ColorValue value, const QPalette& palette) {
@@ -56,17 +65,55 @@ ColorValue FromQColor(const QColor& color) {
 }
 
 QColor ReadableTextColor(const QColor& background) {
-  // An sRGB channel (0 to 255) as linear light.
-  auto linear = [](int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
   const QColor rgb = background.toRgb();
   const double luminance =
-      0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+      0.2126 * Linear(rgb.red()) + 0.7152 * Linear(rgb.green()) + 0.0722 * Linear(rgb.blue());
   const double againstBlack = (luminance + 0.05) / 0.05;
   const double againstWhite = 1.05 / (luminance + 0.05);
   return againstBlack >= againstWhite ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QString ColorName(const QColor& color) {
+  const QColor rgb = color.toRgb();
+  const int high = std::max({rgb.red(), rgb.green(), rgb.blue()});
+  const int low = std::min({rgb.red(), rgb.green(), rgb.blue()});
+  const double lightness = (high + low) / 510.0;
+  const double saturation = high == low ? 0.0 : (high - low) / (255.0 - std::abs(high + low - 255.0));
+  QString name;
+  if (lightness < 0.08) {
+    name = QStringLiteral("黒");
+  } else if (lightness > 0.96) {
+    name = QStringLiteral("白");
+  } else if (saturation < 0.2 || high - low < 24) {
+    // A grey, by its lightness.
+    name = lightness < 0.15   ? QStringLiteral("黒")
+           : lightness < 0.35 ? QStringLiteral("濃い灰色")
+           : lightness < 0.65 ? QStringLiteral("灰色")
+           : lightness < 0.9  ? QStringLiteral("明るい灰色")
+                              : QStringLiteral("白");
+  } else {
+    // The kind of colour by its hue, then dark or pale by its lightness;
+    // some of those have names of their own.
+    const int hue = rgb.hslHue();
+    struct Kind {
+      int below;  // the hue where the next kind begins
+      const char* name;
+      const char* dark;
+      const char* pale;
+    };
+    static constexpr Kind kinds[] = {
+        {15, "赤", "暗い赤", "ピンク"},       {45, "オレンジ", "茶色", "肌色"},
+        {70, "黄色", "暗い黄色", "薄い黄色"},  {95, "黄緑", "暗い黄緑", "薄い黄緑"},
+        {160, "緑", "暗い緑", "薄い緑"},      {185, "青緑", "暗い青緑", "薄い青緑"},
+        {205, "水色", "暗い水色", "薄い水色"}, {255, "青", "紺", "薄い青"},
+        {290, "紫", "暗い紫", "薄い紫"},      {330, "赤紫", "紫", "薄い赤紫"},
+        {361, "赤", "暗い赤", "ピンク"},
+    };
+    const Kind* kind = kinds;
+    while (hue >= kind->below) ++kind;
+    name = QString::fromUtf8(lightness < 0.33 ? kind->dark : lightness > 0.72 ? kind->pale : kind->name);
+  }
+  return name + QStringLiteral(" (RGB %1, %2, %3)").arg(rgb.red()).arg(rgb.green()).arg(rgb.blue());
 }
 
 }  // namespace kr::ui

@@ -21,4 +21,10 @@ ColorValue FromQColor(const QColor& color);
 // black when both contrast alike.
 QColor ReadableTextColor(const QColor& background);
 
+// The colour as a screen reader says it: a name every player knows for its
+// kind (a grey by its lightness; else 赤, オレンジ, 黄色, ... by its hue, dark
+// or pale by its lightness: 紺, ピンク), then its red, green and blue:
+// "赤 (RGB 255, 0, 0)", "紺 (RGB 20, 20, 90)".
+QString ColorName(const QColor& color);
+
 }  // namespace kr::ui

@@ -1,13 +1,19 @@
 #include "ui/look/DialogLook.h"
 
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLayout>
 #include <QFontInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
 
 namespace kr::ui {
 
@@ -74,6 +80,64 @@ void FitTextToWidth(QPushButton* button) {
     if (fits()) break;
   }
   button->setFont(font);
+}
+
+int CaptionBarWidth(const QString& title) {
+  // The platform's caption font where it names one (Windows does), else the
+  // program's.
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  // The icon and three buttons are about as wide as the bar is high, which
+  // is a little more than the text's height; and a margin at each end.
+  const int bar = metrics.height() + 6;
+  return metrics.horizontalAdvance(title) + 4 * bar + 2 * metrics.averageCharWidth();
+}
+
+void FitCaptionBar(QMessageBox* box) {
+  auto* grid = qobject_cast<QGridLayout*>(box->layout());
+  if (!grid) return;
+  // A row of no height as wide as the caption needs: the box keeps at least
+  // the width of its layout.
+  const int margins = grid->contentsMargins().left() + grid->contentsMargins().right();
+  const int width = std::max(0, CaptionBarWidth(box->windowTitle()) - margins);
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                std::max(1, grid->columnCount()));
+}
+
+void KeepBelowTitle(QGroupBox* group) {
+  group->ensurePolished();
+  const QList<QWidget*> controls = group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  if (controls.isEmpty()) return;
+  int top = std::numeric_limits<int>::max();
+  for (const QWidget* control : controls) top = std::min(top, control->y());
+  // The group's contents start below its title and frame line.
+  const int down = group->contentsRect().top() - top;
+  if (down <= 0) return;
+  for (QWidget* control : controls) control->move(control->x(), control->y() + down);
+  group->resize(group->width(), group->height() + down);
+}
+
+QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width) {
+  const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; };
+  if (fits(path)) return path;
+  const QString ellipsis(QChar(0x2026));
+  // Where the separators stand.
+  const QRegularExpression separator(QStringLiteral("[/\\\\]"));
+  QList<qsizetype> cuts;
+  for (qsizetype at = path.indexOf(separator); at >= 0; at = path.indexOf(separator, at + 1)) cuts << at;
+  // The head runs to the first separator after some text: "/tmp/",
+  // "C:\\", "//server/" (a root's separators belong to it).
+  qsizetype first = 0;
+  while (first < cuts.size() && cuts[first] <= first) ++first;
+  const QString head = first < cuts.size() ? path.left(cuts[first] + 1) : QString();
+  // The head, "…", and as many of the last pieces as fit, from the file
+  // name on (each tail starts at a separator after the head's).
+  for (qsizetype tail = first + 1; tail < cuts.size(); ++tail) {
+    const QString shortened = head + ellipsis + path.mid(cuts[tail]);
+    if (fits(shortened)) return shortened;
+  }
+  return metrics.elidedText(path, Qt::ElideMiddle, width);
 }
 
 namespace {

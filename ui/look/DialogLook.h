@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QString>
 
+class QGroupBox;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 class QWidget;
 
@@ -49,6 +51,30 @@ void CenterWithoutShownParent(QWidget* dialog);
 // The frame is known once the window has been shown: call it before showing
 // (for the size) and again after.
 void FitOnScreen(QWidget* window);
+
+// How wide a window must be for its caption bar to show `title` whole: the
+// title in the caption's bold font, with room for the window icon and three
+// caption buttons beside it (a window manager that does not say which font
+// it uses is taken to use one no larger than the program's).
+int CaptionBarWidth(const QString& title);
+
+// Makes a message box at least wide enough for its caption bar to show its
+// title whole (Qt sizes a box to its text alone, and a caption bar cuts a
+// longer title: "DSPS用名前…ルKanaroll").
+void FitCaptionBar(QMessageBox* box);
+
+// Moves the controls of a titled group box down, all by the same distance,
+// as far as the style draws the group's frame and title lower than a
+// Windows group box does (its frame line would cross the first control
+// placed at the Windows position); the group grows by as much.
+void KeepBelowTitle(QGroupBox* group);
+
+// A path shortened in its middle, as Windows programs show long paths in
+// their menus: when it is wider than `width` in `metrics`, the folders
+// between its first one and its file name give way to "…" (as many as
+// needed, from the middle out), and only a file name too long by itself is
+// cut in its own middle.
+QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width);
 
 // Names a control and gives it its place: left, top, width, height.
 template <typename W>

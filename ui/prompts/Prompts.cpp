@@ -63,6 +63,7 @@ void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
   MessageBox box(icon, Prompts::applicationTitle(), text, QMessageBox::Ok, parent);
   box.setObjectName(icon == QMessageBox::Critical ? QStringLiteral("ErrorBox")
                                                   : QStringLiteral("NoticeBox"));
+  FitCaptionBar(&box);
   box.exec();
 }
 
@@ -101,6 +102,7 @@ Answer Prompts::question(QWidget* parent, const QString& caption, const QString&
   MessageBox box(QMessageBox::Question, caption, text,
                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
   box.setObjectName(QStringLiteral("QuestionBox"));
+  FitCaptionBar(&box);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
   box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
   box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));

@@ -76,10 +76,13 @@ QList<QInputMethodEvent::Attribute> CellCaret::hidingLineEditCaret(const QInputM
 qreal CellCaret::textOrigin(const Line& line) const {
   const QString text = LaidOutLine(edit_, line.composing);
   const int at = edit_.cursorPosition() + (line.composing.isEmpty() ? 0 : composingCaret_);
+  return OriginBefore(line, QFontMetricsF(edit_.font()).horizontalAdvance(text.left(at)));
+}
+
+qreal CellCaret::OriginBefore(const Line& line, qreal before) {
   // rectForPos: `cix - 5`, cix the caret's place rounded; the text begins on
   // a whole pixel, so taking the rounded advance before the caret away from
   // the caret's place gives it exactly.
-  const qreal before = QFontMetricsF(edit_.font()).horizontalAdvance(text.left(at));
   return line.cursorRect.x() + kCursorRectLead - qRound(before);
 }
 
@@ -101,8 +104,10 @@ QRectF CellCaret::rect(const QTransform& device, const Line& shown, const QRect&
   const QString line = LaidOutLine(edit_, shown.composing);
   const int at = edit_.cursorPosition() + (shown.composing.isEmpty() ? 0 : composingCaret_);
   const QFontMetricsF metrics(edit_.font());
-  const qreal origin = textOrigin(shown);
+  // (Laying a text out costs more than all else here: the advance before
+  // the caret is measured once.)
   const qreal before = metrics.horizontalAdvance(line.left(at));
+  const qreal origin = OriginBefore(shown, before);
   // One device column, as tall as the line edit's caret.
   const int top = shown.cursorRect.y();
   const auto columnRect = [&](int column) {

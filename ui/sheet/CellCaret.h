@@ -68,6 +68,8 @@ class CellCaret {
   QRectF rect(const QTransform& device, const Line& line, const QRect& inside) const;
 
  private:
+  // Where the text begins, given the advance of the text before the caret.
+  static qreal OriginBefore(const Line& line, qreal before);
   // The first and last device column the ink of `character` covers with
   // its origin at device x `atDevice`, in the line edit's font.
   std::pair<int, int> inkColumns(QChar character, qreal atDevice, qreal dpr) const;

@@ -127,15 +127,17 @@ QFont AtDevicePixels(const QFont& font, int devicePixels, qreal dpr, qreal dpi) 
 // Only the week cells hold words; the input method is off in the others.
 bool TakesInputMethod(ItemKind item) { return IsWeekItem(item); }
 
-bool IsEditingShortcut(QKeyEvent* event) {
-  for (auto key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
-                   QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo})
-    if (event->matches(key)) return true;
-  return false;
-}
-
+// (Each match asks the platform theme for the key's bindings afresh: a key
+// press asks each once.)
 bool IsHistoryKey(QKeyEvent* event) {
   return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+}
+
+// The editing short-cuts besides undo and redo.
+bool IsEditingShortcut(QKeyEvent* event) {
+  for (auto key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::SelectAll})
+    if (event->matches(key)) return true;
+  return false;
 }
 
 }  // namespace
@@ -326,7 +328,8 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (item_ == ItemKind::Price && !IsEditingShortcut(event) &&
+  const bool editingShortcut = IsEditingShortcut(event);
+  if (item_ == ItemKind::Price && !editingShortcut &&
       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
     const QString text = event->text();
     // Keys that type a printable character (or Enter and Escape, which the
@@ -342,7 +345,7 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
   QLineEdit::keyPressEvent(event);
   // A cut by its short-cut is a step of its own; a paste never comes here
   // (InsertionRules takes it).
-  report(IsEditingShortcut(event) ? EditKind::Other : EditKind::Typing);
+  report(editingShortcut ? EditKind::Other : EditKind::Typing);
 }
 
 void CellEditor::focusInEvent(QFocusEvent* event) {

@@ -16,9 +16,11 @@
 #include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QtMath>
+#include <algorithm>
 #include <bitset>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "ui/sheet/CellCaret.h"
 #include "ui/sheet/CellLabels.h"
@@ -65,6 +67,31 @@ void ForRowsIn(const QRect& area, Visit&& visit) {
       visit(row);
     }
   }
+}
+
+// The rectangles of `region` with those that stand one right above the
+// other and share their left and right edges taken together: a column of
+// cells that a band of the region cut apart is one piece again. (The
+// pieces cover the region and never overlap.) At most kMostPieces.
+constexpr std::size_t kMostPieces = 100;
+constexpr qint8 kNoPiece = -1;
+constexpr qint8 kSeveralPieces = -2;
+std::vector<QRect> StackedPieces(const QRegion& region) {
+  std::vector<QRect> rects(region.begin(), region.end());
+  std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+    return std::tuple(a.left(), a.right(), a.top()) < std::tuple(b.left(), b.right(), b.top());
+  });
+  std::vector<QRect> pieces;
+  for (const QRect& rect : rects) {
+    if (!pieces.empty() && pieces.back().left() == rect.left() && pieces.back().right() == rect.right() &&
+        pieces.back().bottom() + 1 == rect.top())
+      pieces.back().setBottom(rect.bottom());
+    else
+      pieces.push_back(rect);
+  }
+  // A region of more rectangles than a keystroke ever gives: one piece.
+  if (pieces.size() > kMostPieces) return {region.boundingRect()};
+  return pieces;
 }
 
 // The cell after (or before) one in the tab order: row by row, each row's
@@ -198,6 +225,12 @@ void SheetView::SheetReplaced() {
 QString SheetView::toolTip(int row, ItemKind item) const { return CellToolTip(item, text(row, item)); }
 
 void SheetView::setHighlights(const std::array<bool, kRowCount>& rows, QColor background) {
+  // The prices of neighbouring rows that change together are one rectangle
+  // to repaint: a keystroke that recolours every price asks for a few, not
+  // 70, and every rectangle more costs the repaint a little more, from the
+  // window's bookkeeping to the painter's clip.
+  std::optional<QRect> run;
+  int runEnd = -1;
   for (int row = 0; row < kRowCount; ++row) {
     auto& highlight = highlights_[static_cast<std::size_t>(row)];
     const std::optional<QColor> wanted =
@@ -205,8 +238,16 @@ void SheetView::setHighlights(const std::array<bool, kRowCount>& rows, QColor ba
     if (highlight == wanted) continue;
     highlight = wanted;
     if (editor_ && current_ == CellPosition{row, ItemKind::Price}) editor_->setPalette(editorPalette());
-    updateCell(row, ItemKind::Price);
+    const QRect cell = CellRect(row, ItemKind::Price);
+    if (run && runEnd == row - 1 && cell.left() == run->left()) {
+      *run |= cell;
+    } else {
+      if (run) update(*run);
+      run = cell;
+    }
+    runEnd = row;
   }
+  if (run) update(*run);
 }
 
 QPalette SheetView::cellPalette(int row, ItemKind item) const {
@@ -252,6 +293,7 @@ void SheetView::forgetFits() {
   fittedScale_ = devicePixelRatioF();
   fonts_.fill(std::nullopt);
   for (Cell& cell : cells_) cell.layout.reset();
+  pictures_.clear();
   contents_.fill(std::nullopt);
   letters_.reset();
   fitEditor();
@@ -338,6 +380,7 @@ void SheetView::changeEvent(QEvent* event) {
       break;
     case QEvent::PaletteChange:
       frames_.clear();
+      pictures_.clear();
       highlightPalette_.reset();
       if (editor_) editor_->setPalette(editorPalette());
       update();
@@ -363,17 +406,43 @@ void SheetView::paintEvent(QPaintEvent* event) {
   // The letters first: they share the window's font and colour.
   paintLetters(painter, dirty);
   QStyleOptionFrame frame = frameOption();
+  // A region of several rectangles makes the painter clip every copy pixel
+  // run by pixel run; under a clip of one rectangle a cell's picture is one
+  // straight copy. The region comes cut into bands (a rectangle ends
+  // wherever one beside it does), so the pieces standing one above the
+  // other are taken together again: each cell is painted under the one
+  // piece it lies in, and only a cell across several under the region.
+  const std::vector<QRect> pieces = StackedPieces(dirty);
   // Most repaints are of a few cells: only those under the region are
   // looked at, each once.
-  std::bitset<static_cast<std::size_t>(kRowCount) * kItemCount> painted;
-  for (const QRect& area : dirty) {
-    ForRowsIn(area, [&](int row) {
+  std::array<qint8, static_cast<std::size_t>(kRowCount) * kItemCount> under;
+  under.fill(kNoPiece);
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+    ForRowsIn(pieces[piece], [&](int row) {
       for (ItemKind item : kAllItems) {
-        if (painted.test(Index(row, item)) || !CellRect(row, item).intersects(area)) continue;
-        painted.set(Index(row, item));
-        paintCell(painter, frame, row, item);
+        if (!CellRect(row, item).intersects(pieces[piece])) continue;
+        qint8& at = under[Index(row, item)];
+        at = at == kNoPiece ? static_cast<qint8>(piece) : kSeveralPieces;
       }
     });
+  }
+  const auto paintUnder = [&](const QRect& area, qint8 piece) {
+    ForRowsIn(area, [&](int row) {
+      for (ItemKind item : kAllItems)
+        if (under[Index(row, item)] == piece) paintCell(painter, frame, row, item);
+    });
+  };
+  if (pieces.size() == 1) {
+    paintUnder(pieces.front(), 0);
+  } else {
+    for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+      // A logical pixel more on every side: the region's own rounding to
+      // device pixels decides where painting ends.
+      painter.setClipRect(pieces[piece].adjusted(-1, -1, 1, 1));
+      paintUnder(pieces[piece], static_cast<qint8>(piece));
+    }
+    painter.setClipping(false);
+    for (const QRect& piece : pieces) paintUnder(piece, kSeveralPieces);
   }
   if (!editor_ && !editorPending_) {
     editorPending_ = true;
@@ -394,13 +463,34 @@ void SheetView::paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, 
     if (editor_->hasFocus()) frame.state |= QStyle::State_HasFocus;
     if (editor_->underMouse()) frame.state |= QStyle::State_MouseOver;
   }
-  paintFrame(painter, frame);
+  if (item == ItemKind::Price && !edited) {
+    // A price changes its look while its text stays (the highlight comes
+    // and goes): a look it showed before is copied, not drawn again.
+    const CellLook look{text(row, item),
+                        frame.palette.cacheKey(),
+                        static_cast<int>(frame.palette.currentColorGroup()),
+                        static_cast<int>(frame.state),
+                        static_cast<int>(frame.direction),
+                        frame.lineWidth,
+                        frame.palette.color(QPalette::Text).rgba()};
+    const QRect footprint = CellFrames::DeviceFootprint(rect, painter.deviceTransform());
+    if (!pictures_.draw(painter, Index(row, item), look, footprint)) {
+      drawCell(painter, frame, row, item, false);
+      pictures_.keep(painter, this, Index(row, item), look, footprint);
+    }
+  } else {
+    drawCell(painter, frame, row, item, edited);
+  }
   frame.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-  const QColor textColour = frame.palette.color(QPalette::Text);
   if (highlighted) frame.palette = normal;
+}
+
+void SheetView::drawCell(QPainter& painter, const QStyleOptionFrame& frame, int row, ItemKind item, bool edited) {
+  paintFrame(painter, frame);
   Cell& cell = at(row, item);
   if (cell.text.isEmpty() || edited) return;
-  const QRect contents = textRoom(item).translated(rect.topLeft());
+  const QColor textColour = frame.palette.color(QPalette::Text);
+  const QRect contents = textRoom(item).translated(frame.rect.topLeft());
   const QFont& font = fittedFont(item);
   if (!cell.layout) {
     // Laid out once for each text and font, not at every paint.

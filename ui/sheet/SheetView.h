@@ -33,6 +33,7 @@
 #include "sheet/ResultSheet.h"
 #include "ui/sheet/CellEditor.h"
 #include "ui/sheet/CellFrames.h"
+#include "ui/sheet/CellPictures.h"
 
 class QAction;
 class QStyleOptionFrame;
@@ -142,6 +143,8 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   // The cell's frame and background, and its text unless the editor shows
   // it.
   void paintCell(QPainter& painter, QStyleOptionFrame& frame, int row, ItemKind item);
+  // The same, drawn afresh; under the editor, the frame alone.
+  void drawCell(QPainter& painter, const QStyleOptionFrame& frame, int row, ItemKind item, bool edited);
   void paintFrame(QPainter& painter, const QStyleOptionFrame& option);
   void updateCell(int row, ItemKind item) { update(CellRect(row, item)); }
 
@@ -155,6 +158,8 @@ class SheetView : public QWidget, private ResultSheet::Listener {
   std::optional<std::array<QGlyphRun, kRowCount>> letters_;
   // The cells' frames, drawn once for each look.
   CellFrames frames_;
+  // The prices' finished pixels, for the looks they showed last.
+  CellPictures pictures_{cells_.size()};
   // Each column's room for the text inside a cell, from the cell's top left.
   mutable std::array<std::optional<QRect>, kItemCount> contents_{};
   CellEditor* editor_ = nullptr;

@@ -10,6 +10,8 @@
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTest>
 
@@ -44,35 +46,48 @@ TEST_F(OptionDialogTest, LayoutCaptionsAndTabOrder) {
   EXPECT_EQ(dialog.size(), QSize(237, 237));
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
 
+  // The places are those of the Windows program, at 96 dots per inch. In a
+  // titled group box the style may draw the title and frame line lower:
+  // every control of the group then stands lower by the same few pixels,
+  // and the group is as much taller.
+  enum Group { None, Colour, Skip };
   struct Placed {
     const char* name;
     QRect geometry;
     QString text;  // "" where the control has no caption
+    Group in = None;
+    Group grows = None;
   } placed[] = {
       {"Panel1", {0, 0, 237, 203}, ""},
       {"PageControl1", {5, 5, 227, 193}, ""},
       {"grpHighLight", {8, 8, 193, 129}, ""},
       {"chkHighlight", {8, 8, 137, 17}, "強調表示を有効にする"},
       {"edtLatitudePrice", {16, 24, 57, 20}, ""},
-      {"GroupBox2", {16, 56, 105, 65}, "強調表示色"},
-      {"HighlightColor", {8, 16, 41, 41}, ""},
-      {"btnHighlightColorChange", {56, 24, 41, 25}, "変更"},
-      {"grpSkip", {8, 8, 193, 125}, "入力をとばす項目"},
-      {"chkPrice", {8, 16, 57, 17}, "価格"},
-      {"chkST", {8, 34, 97, 17}, "放牧耐え回数"},
-      {"chkDebut", {8, 50, 97, 17}, "デビューＯＫ週"},
-      {"chkFirstSP", {8, 67, 97, 17}, "初ＳＰコメ週"},
-      {"chkDone", {8, 84, 106, 17}, "入力済みの項目"},
-      {"chkKakakuDone", {8, 101, 169, 17}, "価格入力済みの文字の項目"},
+      {"GroupBox2", {16, 56, 105, 65}, "強調表示色", None, Colour},
+      {"HighlightColor", {8, 16, 41, 41}, "", Colour},
+      {"btnHighlightColorChange", {56, 24, 41, 25}, "変更", Colour},
+      {"grpSkip", {8, 8, 193, 125}, "入力をとばす項目", None, Skip},
+      {"chkPrice", {8, 16, 57, 17}, "価格", Skip},
+      {"chkST", {8, 34, 97, 17}, "放牧耐え回数", Skip},
+      {"chkDebut", {8, 50, 97, 17}, "デビューＯＫ週", Skip},
+      {"chkFirstSP", {8, 67, 97, 17}, "初ＳＰコメ週", Skip},
+      {"chkDone", {8, 84, 106, 17}, "入力済みの項目", Skip},
+      {"chkKakakuDone", {8, 101, 169, 17}, "価格入力済みの文字の項目", Skip},
       {"chkAutoSave", {16, 144, 193, 17}, "項目入力ごとに自動保存"},
       {"Panel2", {0, 203, 237, 34}, ""},
       {"OKBtn", {27, 2, 75, 25}, "OK"},
       {"CancelBtn", {131, 2, 75, 25}, "ｷｬﾝｾﾙ"},
   };
+  const int lower[] = {0, Child<QWidget>(dialog, "HighlightColor")->y() - 16,
+                       Child<QWidget>(dialog, "chkPrice")->y() - 16};
+  for (const int down : lower) {
+    EXPECT_GE(down, 0);
+    EXPECT_LE(down, 8);
+  }
   for (const Placed& p : placed) {
     QWidget* w = Child<QWidget>(dialog, p.name);
     if (!w) continue;
-    EXPECT_EQ(w->geometry(), p.geometry) << p.name;
+    EXPECT_EQ(w->geometry(), p.geometry.translated(0, lower[p.in]).adjusted(0, 0, 0, lower[p.grows])) << p.name;
     QString text;
     if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
     if (auto* g = qobject_cast<QGroupBox*>(w)) text = g->title();
@@ -94,6 +109,40 @@ TEST_F(OptionDialogTest, LayoutCaptionsAndTabOrder) {
   for (std::size_t i = 1; i < std::size(order); ++i)
     EXPECT_EQ(NextTabStop(Child<QWidget>(dialog, order[i - 1])), Child<QWidget>(dialog, order[i]))
         << order[i - 1];
+}
+
+// The frame line of a titled group box crosses none of its controls (at
+// 100 %, and at 200 % in the test run at that scale): each control starts
+// below the line as it is drawn.
+TEST_F(OptionDialogTest, TitledGroupsKeepTheirControlsClearOfTheFrameLine) {
+  OptionDialog dialog(settings);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  for (const char* name : {"GroupBox2", "grpSkip"}) {
+    auto* group = Child<QGroupBox>(dialog, name);
+    // The line's top, found where it is drawn: down the group's right end,
+    // beside the title, the first row that is not the background.
+    const QImage drawn = group->grab().toImage();
+    const qreal scale = drawn.devicePixelRatio();
+    const int x = static_cast<int>((group->width() - 6) * scale);
+    const QColor background = drawn.pixelColor(x, 0);
+    int lineTop = -1;
+    for (int y = 0; y < drawn.height() && lineTop < 0; ++y) {
+      const QColor here = drawn.pixelColor(x, y);
+      if (std::abs(here.lightness() - background.lightness()) > 12) lineTop = y;
+    }
+    ASSERT_GE(lineTop, 0) << name;
+    for (QWidget* control : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      qreal top = control->y();
+      // What is drawn of a check box starts at its indicator.
+      if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(check);
+        top += check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check).top();
+      }
+      EXPECT_GT(top * scale, lineTop) << name << " " << control->objectName().toStdString();
+    }
+  }
 }
 
 TEST_F(OptionDialogTest, FillsEveryControlFromSettings) {

@@ -116,6 +116,38 @@ TEST_F(PromptsTest, RealErrorAndNoticeBoxes) {
   EXPECT_EQ(icon, QMessageBox::NoIcon);
 }
 
+// A box's caption bar shows its title whole: the box is at least as wide as
+// the title in a bold caption font, beside the window icon and three
+// caption buttons each about as wide as the bar is high. (Sized to its text
+// alone, the notice's caption read "DSPS用名前…ルKanaroll".)
+TEST_F(PromptsTest, MessageBoxesAreWideEnoughForTheirTitle) {
+  QFont caption = QApplication::font("QMdiSubWindowTitleBar");
+  caption.setBold(true);
+  const QFontMetrics metrics(caption);
+  const auto room = [&](const QString& title) { return metrics.horizontalAdvance(title) + 4 * metrics.height(); };
+  const struct {
+    const char* what;
+    std::function<void()> show;
+    QString title;
+  } boxes[] = {
+      {"notice", [] { Prompts::notice(nullptr, QStringLiteral("名前替えデータではありません")); },
+       Prompts::applicationTitle()},
+      {"error", [] { Prompts::error(nullptr, QStringLiteral("ﾌｧｲﾙ x は開けません.")); }, Prompts::applicationTitle()},
+      {"question",
+       [] { Prompts::question(nullptr, QStringLiteral("確認(Kanaroll)"), QStringLiteral("内容が変更されてますけど、\n保存します？")); },
+       QStringLiteral("確認(Kanaroll)")},
+  };
+  for (const auto& box : boxes) {
+    int width = 0;
+    WhenModal([&](QWidget* w) {
+      width = w->frameGeometry().width();
+      QTest::keyClick(w, Qt::Key_Escape);
+    });
+    box.show();
+    EXPECT_GE(width, room(box.title)) << box.what;
+  }
+}
+
 TEST_F(PromptsTest, RealInputBoxSelectsInitialValueAndLimitsBytes) {
   QString caption, label;
   bool selected = false;

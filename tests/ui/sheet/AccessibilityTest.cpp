@@ -455,7 +455,7 @@ TEST(DialogAccessibilityTest, FieldsAreNamedByTheirLabels) {
       {&common, "Edit2", "だいたいの馬体重"},
       {&common, "Memo1", "備考とか適当にメモる所"},
       {&options, "edtLatitudePrice", "万落ちまで"},
-      {&options, "HighlightColor", "強調表示色"},
+      {&options, "HighlightColor", "強調表示色：黒 (RGB 0, 0, 0)"},
   };
   // The guided entry's box names its field after the question.
   InputBox input(nullptr, 255);

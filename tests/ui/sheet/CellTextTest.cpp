@@ -2,7 +2,8 @@
 // byte limit is wholly visible in every installed font of the window's font
 // chain, the caret keeps clear of the ink, a painted cell is the very pixels
 // the editor shows on it, week texts show from their start with the whole
-// text as a tool tip, and a highlighted price keeps its digits readable.
+// text as a tool tip, a highlighted price keeps its digits readable, and a
+// price recoloured from the pixels it kept shows what painting it shows.
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <vector>
 
@@ -314,7 +316,9 @@ QImage OnScreen(QWidget* window) {
     ADD_FAILURE() << "the backing store is not an image";
     return QImage();
   }
-  return static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
+  // A copy of its own: the backing store's image goes on being painted, and
+  // a conversion to the format it already has would share its pixels.
+  return static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32).copy();
 }
 
 // The device pixels a cell covers, with one more on every side.
@@ -537,6 +541,143 @@ TEST_F(CellTextTest, HighlightedPricesDrawTheirDigitsInTheReadableColour) {
   EXPECT_EQ(shown.pixelColor(qFloor((inside.left() + 1) * dpr), qFloor(inside.center().y() * dpr)),
             window->palette().color(QPalette::Base));
   EXPECT_EQ(window->settings().Color, RgbColor(0, 0, 128));
+}
+
+// --- prices kept as their finished pixels ----------------------------------
+
+class CellPicturesTest : public CellTextTest {
+ protected:
+  using Change = std::function<void(MainWindow&)>;
+
+  // Every price 100, highlighted; the focus and the editor aside, so that
+  // nothing blinks and every price is painted.
+  static void Prepare(MainWindow& w) {
+    Settings settings = w.settings();
+    settings.ExecuteHighlight = true;
+    settings.Color = RgbColor(255, 255, 0);
+    w.applySettings(settings);
+    for (int row = 0; row < kRowCount; ++row) w.sheet().SetItem(row, ItemKind::Price, "100");
+  }
+  static QImage Shown(MainWindow& w) {
+    w.copyButton()->setFocus();
+    w.sheetView()->setCurrent({10, ItemKind::ST});
+    return OnScreen(&w);
+  }
+  // Row 0 by turns 1005 (it alone the best) and 100 (all of them): each turn
+  // recolours the other 70 prices. After two turns each has shown both
+  // looks, and from then on a recolouring copies what it kept. It ends with
+  // the 70 in the normal colours (where the palette's text colour shows,
+  // whatever the style draws the panel with).
+  void StartRecolouring() {
+    Start();
+    Prepare(*window);
+    Shown(*window);
+    for (int turn = 0; turn < 5; ++turn) Recolour();
+  }
+  void Recolour() {
+    Sheet().SetItem(0, ItemKind::Price, Sheet().Item(0, ItemKind::Price) == "100" ? "1005" : "100");
+    OnScreen(window.get());
+  }
+  // What a window that never kept any pixels shows of the same sheet after
+  // `change`: every cell painted.
+  QImage PaintedAfresh(const Change& change) {
+    MainWindow fresh(preferences);
+    fresh.FormCreate(std::nullopt);
+    Prepare(fresh);
+    fresh.sheet().SetItem(0, ItemKind::Price, Sheet().Item(0, ItemKind::Price));
+    change(fresh);
+    fresh.show();
+    fresh.activateWindow();
+    if (!QTest::qWaitForWindowActive(&fresh)) ADD_FAILURE() << "the second window did not become active";
+    return Shown(fresh);
+  }
+};
+
+TEST_F(CellPicturesTest, RecolouredPricesShowWhatPaintingThemAfreshShows) {
+  StartRecolouring();
+  const QImage before = Shown(*window);
+  Recolour();
+  const QImage copied = Shown(*window);
+  ASSERT_NE(copied, before) << "the prices did not change their look";
+  EXPECT_EQ(copied, PaintedAfresh([](MainWindow&) {})) << "dpr " << window->devicePixelRatioF();
+}
+
+TEST_F(CellPicturesTest, EveryChangeOfAPricesLookShowsAtOnce) {
+  const QString startStyle = QApplication::style()->name();
+  const QString otherStyle =
+      QStyleFactory::keys().contains(QStringLiteral("Windows"), Qt::CaseInsensitive) &&
+              startStyle.compare(QStringLiteral("Windows"), Qt::CaseInsensitive) != 0
+          ? QStringLiteral("Windows")
+          : QStringLiteral("Fusion");
+  const struct {
+    const char* what;
+    Change change;
+    // The change itself, where it is the application's: made once.
+    std::function<void()> global;
+  } changes[] = {
+      {"text", [](MainWindow& w) { w.sheet().SetItem(35, ItemKind::Price, "1"); }, {}},
+      {"highlight colour",
+       [](MainWindow& w) {
+         Settings settings = w.settings();
+         settings.Color = RgbColor(0, 0, 128);
+         w.applySettings(settings);
+       },
+       {}},
+      {"palette",
+       [](MainWindow& w) {
+         QPalette palette = w.palette();
+         palette.setColor(QPalette::Base, QColor(200, 230, 255));
+         palette.setColor(QPalette::Text, QColor(120, 0, 0));
+         w.setPalette(palette);
+       },
+       {}},
+      {"style", [](MainWindow&) {}, [&] { QApplication::setStyle(otherStyle); }},
+      // The sheet's own font: the window's would move the sheet as well (the
+      // menu bar grows with it).
+      {"font",
+       [](MainWindow& w) {
+         QFont font = w.font();
+         font.setPixelSize(7);  // smaller than the prices' fitted font
+         w.sheetView()->setFont(font);
+       },
+       {}},
+      {"enabled state", [](MainWindow& w) { w.sheetView()->setEnabled(false); }, {}},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    window = std::make_unique<MainWindow>(preferences);
+    StartRecolouring();
+    const QImage before = Shown(*window);
+    if (c.global) c.global();
+    c.change(*window);
+    const QImage after = Shown(*window);
+    EXPECT_NE(after, before) << "the change does not show";
+    EXPECT_EQ(after, PaintedAfresh(c.change)) << "dpr " << window->devicePixelRatioF();
+    QApplication::setStyle(startStyle);
+  }
+}
+
+TEST_F(CellPicturesTest, PixelsKeptInTheWindowAreCopiedNowhereElse) {
+  StartRecolouring();
+  // The sheet grabbed (at the window's scale, from another origin: at 175 %
+  // its cells start at other fractions of a device pixel) and rendered at
+  // twice the scale, while the prices keep their pixels in the window...
+  const auto renderedLarger = [](QWidget* view) {
+    const qreal dpr = 2 * view->devicePixelRatioF();
+    QImage image((QSizeF(view->size()) * dpr).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    view->render(&image);
+    return image;
+  };
+  const QImage grabbed = View()->grab().toImage();
+  const QImage rendered = renderedLarger(View());
+  // ...and the same sheet in a window that never kept any.
+  MainWindow unshown(preferences);
+  Prepare(unshown);
+  unshown.sheet().SetItem(0, ItemKind::Price, Sheet().Item(0, ItemKind::Price));
+  unshown.sheetView()->setCurrent(View()->current());
+  EXPECT_EQ(grabbed, unshown.sheetView()->grab().toImage()) << "dpr " << window->devicePixelRatioF();
+  EXPECT_EQ(rendered, renderedLarger(unshown.sheetView())) << "dpr " << window->devicePixelRatioF();
 }
 
 }  // namespace

@@ -331,6 +331,43 @@ TEST_F(MainWindowFilesTest, RecentMenuKeepsTheLastFiveOpenedNewestFirst) {
   EXPECT_EQ(Sheet().FileName(), paths[5].toStdString());
 }
 
+// A long path (over 300 bytes, folders in Japanese) is shortened in its
+// middle in the menu, which then keeps its short-cuts on the screen; the
+// whole path is the entry's tip, and the entry opens that very path.
+TEST_F(MainWindowFilesTest, ALongRecentPathIsShortenedInItsMiddle) {
+  Start();
+  QString folder;
+  for (int i = 0; i < 8; ++i) folder += QStringLiteral("とても長いフォルダの名前%1/").arg(i);
+  ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+  const QString path = QString::fromStdString(WriteFile(folder + QStringLiteral("馬の名前の記録.kr"), Document({"1"})));
+  ASSERT_GE(path.toUtf8().size(), 300);
+  const QString near = QString::fromStdString(WriteFile(QStringLiteral("near.kr"), Document({"2"})));
+  for (const QString& open : {path, near}) {
+    Prompts::setNextFileName(open);
+    Trigger("Open1");
+  }
+  const QList<QAction*> entries = window->recentFileActions();
+  ASSERT_EQ(entries.size(), 2);
+  QAction* far = entries[1];
+  EXPECT_LT(far->text().size(), path.size());
+  EXPECT_TRUE(far->text().contains(QChar(0x2026))) << far->text().toStdString();
+  // The path as the system writes it (on Windows with backslashes).
+  EXPECT_TRUE(far->text().endsWith(QDir::toNativeSeparators(QStringLiteral("/馬の名前の記録.kr"))))
+      << far->text().toStdString();
+  EXPECT_TRUE(path.startsWith(far->text().section(QChar(0x2026), 0, 0))) << far->text().toStdString();
+  EXPECT_TRUE(path.endsWith(far->text().section(QChar(0x2026), 1))) << far->text().toStdString();
+  EXPECT_EQ(far->toolTip(), path);
+  EXPECT_EQ(far->statusTip(), path);
+  // A short path stays whole.
+  EXPECT_EQ(entries[0]->text(), near);
+  // The menu fits well within the screen, short-cuts and all.
+  QMenu* file = window->menuAction(QStringLiteral("File1"))->menu();
+  EXPECT_TRUE(file->toolTipsVisible());
+  EXPECT_LT(file->sizeHint().width(), window->screen()->availableGeometry().width() / 2);
+  far->trigger();
+  EXPECT_EQ(Sheet().FileName(), path.toStdString());
+}
+
 // The list is stored as soon as it changes, so a crash later loses none of
 // the documents opened in this run.
 TEST_F(MainWindowFilesTest, StartReadsTheRecentFilesAndSettingsAndAnOpenStoresTheList) {

@@ -217,6 +217,33 @@ TEST_F(MainWindowTest, TypedPricesUpdateTheAverageAndTheHighlighting) {
   EXPECT_FALSE(Modified());
 }
 
+TEST_F(MainWindowTest, TheAveragesTakeTheSizeTheirTextHintsAndShowTheWindowBehindThem) {
+  Start();
+  const struct {
+    const char* price;
+    const char* st;
+  } values[] = {{"1", "3"}, {"120", "12"}, {"9999", "1"}, {"1", "99"}, {"", "4"}, {"", ""}};
+  for (const auto& v : values) {
+    SCOPED_TRACE(std::string(v.price) + " / " + v.st);
+    Sheet().SetItem(0, ItemKind::Price, v.price);
+    Sheet().SetItem(0, ItemKind::ST, v.st);
+    Sheet().SetItem(1, ItemKind::ST, *v.st ? "4" : "");
+    for (QLabel* label : {window->priceLabel(), window->stLabel()}) {
+      // The size the label itself hints for its text, its right edge kept.
+      const QSize hint = label->sizeHint();
+      const int width = std::max(4, hint.width());
+      EXPECT_EQ(label->geometry(), QRect(542 - width, label->y(), width, hint.height()))
+          << label->objectName().toStdString() << " \"" << label->text().toStdString() << "\"";
+      // It paints its own background, as the window shows there without it.
+      QWidget* client = window->centralWidget();
+      const QImage opaque = client->grab(label->geometry()).toImage();
+      label->setAutoFillBackground(false);
+      EXPECT_EQ(opaque, client->grab(label->geometry()).toImage()) << label->objectName().toStdString();
+      label->setAutoFillBackground(true);
+    }
+  }
+}
+
 TEST_F(MainWindowTest, GrazingCountsShowTheirAverageWithTheLocalesSeparator) {
   Start();
   QTest::keyClicks(Cell(0, ItemKind::ST), "3");
