@@ -8,6 +8,7 @@
 #include "files/ResultFormat.h"
 #include "tests/sheet/SheetNotices.h"
 #include "tests/files/DocumentOracle.h"
+#include "tests/files/NotesFixture.h"
 #include "tests/files/PieceSource.h"
 
 namespace kr {
@@ -290,23 +291,9 @@ TEST(ResultFormatLoad, NormalisesLineBreaksAndStopsAtNul) {
 // reader looks at in one go, far in), and the rest comes through byte for
 // byte.
 TEST(ResultFormatLoad, LongNotesChangeWhereLoadChangesThem) {
-  Bytes lines;
-  for (int line = 0; lines.size() < 6000; ++line) {
-    for (int i = 0; i < 5; ++i) lines += LetterOf((line * 7 + i * 11) % kRowCount);
-    lines += " 1200 3-" + std::to_string(line % 4) + "\r\n";
-  }
-  const std::vector<std::pair<const char*, Bytes>> faults = {
-      {"nothing", ""},
-      {"lone lf", "\n"},
-      {"lone cr", "\r"},
-      {"lf cr", "\n\r"},
-      {"nul", "\0"s},
-      {"lead byte takes the cr of a pair", "\x81\r\n"},
-      {"lead byte takes an lf", "\x81\n"},
-      {"two lead bytes, then cr lf", "\x81\x81\r\n"},
-  };
-  for (const auto& [name, fault] : faults) {
-    for (const std::size_t at : {0, 1, 2, 63, 64, 65, 66, 1024, 1025, 1026, 1089, 1090, 4000, 5990}) {
+  const Bytes lines = test::WrittenNotes(6000);
+  for (const auto& [name, fault] : test::NoteFaults()) {
+    for (const std::size_t at : test::NoteFaultPlaces()) {
       const Bytes notes = lines.substr(0, at) + fault + lines.substr(at);
       ResultSheet sheet;
       EXPECT_TRUE(Open(sheet, AfterTheRows(notes)) == oracle::Load(notes)) << name << " at " << at;

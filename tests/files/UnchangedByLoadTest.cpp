@@ -7,26 +7,10 @@
 
 #include "sheet/Constants.h"
 #include "tests/files/DocumentOracle.h"
+#include "tests/files/NotesFixture.h"
 
 namespace kr {
 namespace {
-
-using namespace std::string_literals;
-
-// Notes as Kanaroll writes them, `size` bytes: lines of katakana (some of
-// whose second bytes are in the lead range, as in メ 83 81) and ASCII, each
-// ending in CR LF, cut anywhere at the end.
-Bytes Notes(std::size_t size) {
-  Bytes notes;
-  for (int line = 0; notes.size() < size; ++line) {
-    for (int i = 0; i < 5; ++i) notes += LetterOf((line * 7 + i * 11) % kRowCount);
-    notes += " 1200 3-" + std::to_string(line % 4);
-    for (int i = 0; i < 1 + line % 3; ++i) notes += LetterOf((line * 5 + i) % kRowCount);
-    notes += "\r\n";
-  }
-  notes.resize(size);
-  return notes;
-}
 
 // Whether `pos` starts a character of `text`, reading pairs from its start.
 bool StartsCharacter(std::string_view text, std::size_t pos) {
@@ -76,7 +60,7 @@ constexpr std::size_t kShortOfAChange = 1024 + 2 * 64;
 TEST(UnchangedByLoad, CountsNotesAsWrittenToNearTheirEnd) {
   for (const std::size_t size : {0, 1, 2, 64, 65, 66, 127, 128, 129, 1024, 1025, 1088, 1089, 1090, 1091, 5000,
                                  100000}) {
-    const Bytes notes = Notes(size);
+    const Bytes notes = test::WrittenNotes(size);
     ExpectCount(notes, notes.size(), kShortOfTheEnd, "notes of " + std::to_string(size));
   }
 }
@@ -85,21 +69,13 @@ TEST(UnchangedByLoad, CountsNotesAsWrittenToNearTheirEnd) {
 // the kilobytes looked at in one go, the count stops before it (and before a
 // CR or LF taken by a lead byte, where Load changes nothing).
 TEST(UnchangedByLoad, StopsBeforeWhatLoadChanges) {
-  const Bytes notes = Notes(6000);
-  const std::vector<std::pair<const char*, Bytes>> faults = {
-      {"lone lf", "\n"},
-      {"lone cr", "\r"},
-      {"lf cr", "\n\r"},
-      {"nul", "\0"s},
-      {"lead byte takes the cr of a pair", "\x81\r\n"},
-      {"lead byte takes an lf", "\x81\n"},
-      {"three lead bytes, then cr lf", "\x81\x81\x81\r\n"},
-  };
-  for (const auto& [name, fault] : faults) {
-    for (const std::size_t at : {0, 1, 2, 63, 64, 65, 66, 128, 129, 1023, 1024, 1025, 1026, 1088, 1089, 1090,
-                                 2113, 4000, 5990}) {
+  const Bytes notes = test::WrittenNotes(6000);
+  for (const auto& [name, fault] : test::NoteFaults()) {
+    for (const std::size_t at : test::NoteFaultPlaces()) {
       const Bytes text = notes.substr(0, at) + fault + notes.substr(at);
-      ExpectCount(text, Reach(text), kShortOfAChange, std::string(name) + " at " + std::to_string(at));
+      const std::size_t reach = Reach(text);
+      ExpectCount(text, reach, reach == text.size() ? kShortOfTheEnd : kShortOfAChange,
+                  std::string(name) + " at " + std::to_string(at));
     }
   }
 }
@@ -108,7 +84,7 @@ TEST(UnchangedByLoad, StopsBeforeWhatLoadChanges) {
 // place in a block: a lead byte (81-9F, E0-FC) takes the CR after an odd
 // run, any other byte does not.
 TEST(UnchangedByLoad, TellsLeadBytesFromEveryOtherByte) {
-  const Bytes after = Notes(300);
+  const Bytes after = test::WrittenNotes(300);
   for (int byte = 0; byte < 256; ++byte) {
     for (std::size_t times = 1; times <= 3; ++times) {
       for (std::size_t shift = 0; shift < 66; shift += 5) {
@@ -133,7 +109,7 @@ TEST(UnchangedByLoad, LongRunsOfLeadBytesPairUpAcrossBlocks) {
   for (const std::size_t start : {1, 2, 3, 60, 61, 62, 1020, 1021}) {
     for (std::size_t length = 0; length <= 200; ++length) {
       for (const char* end : {"\r\n", "\n", "x\r\n"}) {
-        const Bytes text = Bytes(start, 'a') + Bytes(length, '\xE0') + end + Notes(1400);
+        const Bytes text = Bytes(start, 'a') + Bytes(length, '\xE0') + end + test::WrittenNotes(1400);
         const std::size_t change = Reach(text);
         ExpectCount(text, change, change == text.size() ? kShortOfTheEnd : kShortOfAChange,
                     std::to_string(length) + " lead bytes at " + std::to_string(start) + " before " +
