@@ -199,11 +199,10 @@ class SourceReader {
 
   bool AtEnd() const { return ended_; }
 
-  // Reads `count` more bytes onto the end of `text`, fewer at the end of
-  // the source.
-  void Append(Bytes& text, std::size_t count) {
-    std::size_t filled = text.size();
-    text.resize(filled + count);
+  // Reads `count` bytes into `text`, fewer at the end of the source.
+  void Read(Bytes& text, std::size_t count) {
+    std::size_t filled = 0;
+    text.resize(count);
     while (filled < text.size() && !ended_) filled += ReadSome(text.data() + filled, text.size() - filled);
     text.resize(filled);
   }
@@ -294,11 +293,12 @@ std::optional<RecognisedDocument> ReadDocument(DocumentSource& source, std::size
   // First the rows, from the first bytes; then the common part, which is
   // what is left of them followed by the rest of the source.
   Bytes text;
-  reader.Append(text, std::max(firstRead, std::size_t{1}));
+  reader.Read(text, std::max(firstRead, std::size_t{1}));
   Rows rows = FindRows(text, reader.AtEnd());
-  while (rows.found == Rows::Found::NeedMore) {
-    reader.Append(text, text.size());
-    rows = FindRows(text, reader.AtEnd());
+  if (rows.found == Rows::Found::NeedMore) {
+    // Rows longer than that, or many lines before the header: all of it.
+    reader.AppendRest(text);
+    rows = FindRows(text, true);
   }
   if (rows.found == Rows::Found::NoMarker) return std::nullopt;
   text.erase(0, rows.end);

@@ -81,8 +81,8 @@ inline constexpr std::size_t kDocumentFirstRead = 4096;
 //   boundary and ends a line decides the layout; it and everything before
 //   it go. Every document written has its header line before any cell, so a
 //   marker text in a cell or in the notes cannot change the layout.
-// The reader reads `firstRead` bytes (more, doubling, while the rows go on
-// beyond them), takes the rows out of them, and reads the rest of the
+// The reader reads `firstRead` bytes (or all of the source where the rows go
+// on beyond them), takes the rows out of them, and reads the rest of the
 // source behind what is left: the notes are copied once, by the read.
 // Returns nullopt when there is no marker (the text is not a result
 // document). Throws kr::Error with kDocumentTooLargeMessage when the source

@@ -315,10 +315,12 @@ int main(int argc, char** argv) {
     reporter.PrintRatio(name + " open in memory / floor (file + memchr), time", "open/" + name,
                         "floor/" + name, kGoal);
   }
-  reporter.PrintRatio("16 MiB open / 1 MiB open (about 16 when it grows with the size)", "open/16MiB",
-                      "open/1MiB", 20);
-  // Where the open is near its floor it grows as the floor does: 16 MiB no
-  // longer stay in the processor's caches as 1 MiB do.
+  // How the open grows with the size, beside how the floor grows: 16 MiB no
+  // longer stay in the processor's caches as 1 MiB do, so the floor itself
+  // grows by more than 16. The targets above bound the open at every size;
+  // these two lines only show where a growth beyond the floor's would come
+  // from.
+  reporter.PrintComparison("16 MiB open / 1 MiB open", "open/16MiB", "open/1MiB");
   reporter.PrintComparison("  for comparison, 16 MiB floor / 1 MiB floor", "floor/16MiB", "floor/1MiB");
 
   // Memory, in fresh processes: a benchmark process keeps what it allocated.

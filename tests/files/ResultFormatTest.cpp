@@ -506,7 +506,8 @@ TEST(ResultFormatRead, ReadsAlikeWhereverTheReadsEnd) {
   }
 }
 
-// Rows longer than the first read: the reads go on until the rows end.
+// Rows longer than the first read: the rest of the file is read, and the
+// rows come from all of it.
 TEST(ResultFormatRead, RowsLongerThanTheFirstRead) {
   ResultSheet written;
   for (int row = 0; row < kRowCount; ++row)
