@@ -48,17 +48,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // missing (filtered out).
   bool PrintRatio(const std::string& what, const std::string& top, const std::string& bottom,
                   double goal) const {
-    const auto a = times_.find(top);
-    const auto b = times_.find(bottom);
-    if (a == times_.end() || b == times_.end()) return false;
-    const Spread topReal = SpreadOf(a->second.real), bottomReal = SpreadOf(b->second.real);
-    const Spread topCpu = SpreadOf(a->second.cpu), bottomCpu = SpreadOf(b->second.cpu);
-    if (bottomReal.median <= 0 || bottomCpu.median <= 0) return false;
-    const double real = topReal.median / bottomReal.median;
-    const double cpu = topCpu.median / bottomCpu.median;
-    std::printf("%s: real %.2fx, cpu %.2fx\n  %s ms against %s ms (median, fastest-slowest)\n",
-                what.c_str(), real, cpu, Describe(Millis(topReal)).c_str(),
-                Describe(Millis(bottomReal)).c_str());
+    double real = 0, cpu = 0;
+    if (!PrintFigures(what, top, bottom, real, cpu)) return false;
     char figure[64], goalText[32];
     std::snprintf(figure, sizeof figure, "%.2fx real, %.2fx cpu", real, cpu);
     std::snprintf(goalText, sizeof goalText, "<= %gx", goal);
@@ -66,7 +57,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return true;
   }
 
+  // The same figures without a goal, for comparison.
+  bool PrintComparison(const std::string& what, const std::string& top, const std::string& bottom) const {
+    double real = 0, cpu = 0;
+    return PrintFigures(what, top, bottom, real, cpu);
+  }
+
  private:
+  bool PrintFigures(const std::string& what, const std::string& top, const std::string& bottom, double& real,
+                    double& cpu) const {
+    const auto a = times_.find(top);
+    const auto b = times_.find(bottom);
+    if (a == times_.end() || b == times_.end()) return false;
+    const Spread topReal = SpreadOf(a->second.real), bottomReal = SpreadOf(b->second.real);
+    const Spread topCpu = SpreadOf(a->second.cpu), bottomCpu = SpreadOf(b->second.cpu);
+    if (bottomReal.median <= 0 || bottomCpu.median <= 0) return false;
+    real = topReal.median / bottomReal.median;
+    cpu = topCpu.median / bottomCpu.median;
+    std::printf("%s: real %.2fx, cpu %.2fx\n  %s ms against %s ms (median, fastest-slowest)\n",
+                what.c_str(), real, cpu, Describe(Millis(topReal)).c_str(),
+                Describe(Millis(bottomReal)).c_str());
+    return true;
+  }
+
   static Spread Millis(Spread spread) {
     spread.median *= 1e3;
     spread.low *= 1e3;

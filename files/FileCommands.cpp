@@ -128,10 +128,9 @@ void FileCommands::Open(Sender sender) {
   }
 
   const std::string path = openFileName_;
-  // One byte over the limit is enough for the reader to refuse the document.
-  // The raw bytes go as soon as the body has been read from them, and Fill
-  // works in place, so a large document is held about twice, not four times.
-  auto document = ReadDocument(files_.ReadAll(path, kMaxDocumentBytes + 1));
+  // The reader reads the notes straight into the common part's memory and
+  // Fill moves that into the sheet, so a large document is held once.
+  auto document = ReadDocument(*files_.OpenForReading(path));
 
   // Before the document is checked: a file that is not a result document
   // still heads the recent list.

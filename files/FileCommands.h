@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,10 +73,10 @@ class FileDialogs {
 class DocumentFiles {
  public:
   virtual ~DocumentFiles() = default;
-  // Reads at most `limit` bytes of the file (more than that is a document
-  // too large for the format, which the reader refuses). Throws kr::Error
-  // with kCannotOpenMessage when the file cannot be opened or read.
-  virtual Bytes ReadAll(const std::string& path, std::size_t limit) = 0;
+  // Opens the file for the reader (ReadDocument), which reads its bytes in
+  // order. Throws kr::Error with kCannotOpenMessage when the file cannot be
+  // opened, and the source throws it when a read fails.
+  virtual std::unique_ptr<DocumentSource> OpenForReading(const std::string& path) = 0;
   // Replaces the file's content with `bytes` so that a failure at any point
   // leaves the previous file as it was, or, where the file can only be
   // written in place, leaves the new bytes whole elsewhere first (the

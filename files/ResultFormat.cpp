@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Error.h"
+#include "files/UnchangedByLoad.h"
 #include "sheet/TextFields.h"
 
 namespace kr {
@@ -96,70 +97,178 @@ std::optional<ResultLayout> MarkerBefore(std::string_view text, std::size_t line
   return layout;
 }
 
-// Writes the body at the front of the text's own memory, where the text has
-// already been read: the header goes and a CR LF between fields becomes one
-// TAB, so the body mostly stays behind the reading. Only a lone line break
-// in the common part grows (it is written as CR LF); the first that would
-// overtake the reading moves the body into memory of its own.
-class BodyWriter {
- public:
-  explicit BodyWriter(Bytes& text) : text_(text) {}
+// What the first bytes of a document tell: that there is no marker in
+// them, that more bytes are needed to tell, or the layout and its rows.
+struct Rows {
+  enum class Found { NoMarker, NeedMore, Rows };
+  Found found;
+  ResultLayout layout;
+  Bytes fields;     // RecognisedDocument::rows
+  std::size_t end;  // where the common part starts
 
-  // Moves text[from, to) to the end of the body.
-  void Take(std::size_t from, std::size_t to) {
-    if (moved_) {
-      own_.append(text_, from, to - from);
-    } else {
-      std::memmove(text_.data() + written_, text_.data() + from, to - from);
-      written_ += to - from;
-    }
+  static Rows Not(Found found) { return {found, ResultLayout::FourColumn, {}, 0}; }
+};
+
+// Load and Recognise over the first bytes of a document, `text` (all of
+// them when `whole`), up to the end of the layout's fields.
+Rows FindRows(std::string_view text, bool whole) {
+  // Load: the text ends at its first NUL.
+  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+    text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+    whole = true;
   }
-  // Writes `bytes` for the line break text[at, after), which is read.
-  void Write(std::string_view bytes, std::size_t after) {
-    if (!moved_ && written_ + bytes.size() > after) {
-      own_.reserve(written_ + text_.size() - after + text_.size() / 16 + bytes.size());
-      own_.assign(text_, 0, written_);
-      moved_ = true;
-    }
-    if (moved_) {
-      own_ += bytes;
-    } else {
-      std::memcpy(text_.data() + written_, bytes.data(), bytes.size());
-      written_ += bytes.size();
-    }
+  // Every line break (LF, CR LF, a lone CR) counts as the CR LF that Load
+  // would make of it; a lead byte takes the byte after it, so a CR or LF
+  // there is no line break. A CR that ends the bytes read may be the first
+  // half of a pair: what kind of break it is waits for the next byte.
+  LineBreaks breaks(text);
+  const auto known = [&](const LineBreaks::Break& lineBreak) {
+    return whole || lineBreak.at + 1 < text.size() || text[lineBreak.at] != '\r';
+  };
+
+  // Recognise: the first line that ends in either marker; everything up to
+  // its line break goes.
+  std::optional<ResultLayout> layout;
+  std::size_t line = 0;  // where the line being read starts
+  while (!layout) {
+    const auto lineBreak = breaks.Next(line);
+    if (!lineBreak) return Rows::Not(whole ? Rows::Found::NoMarker : Rows::Found::NeedMore);
+    if (!known(*lineBreak)) return Rows::Not(Rows::Found::NeedMore);
+    layout = MarkerBefore(text, line, lineBreak->at, breaks);
+    line = lineBreak->after;
   }
-  Bytes Finish() {
-    if (moved_) return std::move(own_);
-    text_.resize(written_);
-    return std::move(text_);
+
+  // The fields: a TAB ends one, and so does a line break, which becomes a
+  // TAB, until the layout's fields have ended.
+  Bytes fields;
+  int fieldsLeft = FieldCount(*layout);
+  while (fieldsLeft > 0) {
+    const auto lineBreak = breaks.Next(line);
+    const std::size_t lineEnd = lineBreak ? lineBreak->at : text.size();
+    const int tabs = static_cast<int>(std::count(text.begin() + line, text.begin() + lineEnd, '\t'));
+    if (tabs >= fieldsLeft || !lineBreak) {
+      // The last field ends at a TAB of this line, and the line break after
+      // it is the common part's; or the text ends first, and the TABs left
+      // end the last fields there are.
+      if (tabs < fieldsLeft && !whole) return Rows::Not(Rows::Found::NeedMore);
+      std::size_t end = line;
+      for (int tab = 0; tab < std::min(tabs, fieldsLeft); ++tab) end = text.find('\t', end) + 1;
+      fields.append(text, line, end - line);
+      return {Rows::Found::Rows, *layout, std::move(fields), end};
+    }
+    if (!known(*lineBreak)) return Rows::Not(Rows::Found::NeedMore);
+    fieldsLeft -= tabs + 1;
+    fields.append(text, line, lineEnd - line);
+    fields += '\t';
+    line = lineBreak->after;
+  }
+  return {Rows::Found::Rows, *layout, std::move(fields), line};
+}
+
+// Load over the common part, which starts at a character: the text ends at
+// its first NUL, and a lone CR or LF becomes CR LF (a CR LF pair stays). In
+// the notes Kanaroll writes there is nothing to change, which the quick look
+// tells for all but their last bytes; the walk from line break to line
+// break does the rest.
+void LoadCommonPart(Bytes& text) {
+  const std::size_t unchanged = UnchangedByLoad(text);
+  if (const void* nul = std::memchr(text.data() + unchanged, '\0', text.size() - unchanged))
+    text.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+  LineBreaks breaks(text);
+  Bytes changed;         // the text as Load makes it, once it differs
+  std::size_t taken = 0;  // text[taken, ...) is not in `changed` yet
+  for (auto lineBreak = breaks.Next(unchanged); lineBreak; lineBreak = breaks.Next(lineBreak->after)) {
+    if (lineBreak->after - lineBreak->at == 2) continue;
+    if (changed.empty()) changed.reserve(text.size() + text.size() / 16 + 2);
+    changed.append(text, taken, lineBreak->at - taken);
+    changed += "\r\n";
+    taken = lineBreak->after;
+  }
+  if (changed.empty()) return;
+  changed.append(text, taken);
+  text = std::move(changed);
+}
+
+// Reads a source for the reader: never more than one byte beyond the
+// format's limit, which it refuses.
+class SourceReader {
+ public:
+  explicit SourceReader(DocumentSource& source) : source_(source) {
+    if (source.ExpectedSize() > kMaxDocumentBytes) TooLarge();
+  }
+
+  bool AtEnd() const { return ended_; }
+
+  // Reads `count` bytes into `text`, fewer at the end of the source.
+  void Read(Bytes& text, std::size_t count) {
+    std::size_t filled = 0;
+    text.resize(count);
+    while (filled < text.size() && !ended_) filled += ReadSome(text.data() + filled, text.size() - filled);
+    text.resize(filled);
+  }
+
+  // Reads the rest of the source onto the end of `text`, into memory sized
+  // at once for what the source expects to hold, and one byte more: the
+  // read that finds that byte free tells the end. A source that grew gets
+  // more room as it comes.
+  void AppendRest(Bytes& text) {
+    std::size_t filled = text.size();
+    const std::size_t expected = source_.ExpectedSize();
+    text.resize(filled + (expected > read_ ? expected - read_ : 0) + 1);
+    while (!ended_) {
+      if (filled == text.size()) text.resize(filled + std::max(filled, std::size_t{64 * 1024}));
+      filled += ReadSome(text.data() + filled, text.size() - filled);
+    }
+    text.resize(filled);
   }
 
  private:
-  Bytes& text_;
-  std::size_t written_ = 0;
-  bool moved_ = false;
-  Bytes own_;
+  [[noreturn]] static void TooLarge() { throw Error(std::string(kDocumentTooLargeMessage)); }
+
+  std::size_t ReadSome(char* into, std::size_t count) {
+    const std::size_t got = source_.Read(into, std::min(count, kMaxDocumentBytes + 1 - read_));
+    ended_ = got == 0;
+    read_ += got;
+    if (read_ > kMaxDocumentBytes) TooLarge();
+    return got;
+  }
+
+  DocumentSource& source_;
+  std::size_t read_ = 0;
+  bool ended_ = false;
 };
 
-// The fields of a document's rows, as the cells take them; returns where
-// the rest of the body starts.
-std::size_t TakeRowFields(const RecognisedDocument& document, ResultSheet::Items& items) {
+// Bytes in memory as a source.
+class MemorySource : public DocumentSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t ExpectedSize() const override { return bytes_.size(); }
+  std::size_t Read(char* into, std::size_t count) override {
+    const std::size_t got = std::min(count, bytes_.size() - read_);
+    std::memcpy(into, bytes_.data() + read_, got);
+    read_ += got;
+    return got;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t read_ = 0;
+};
+
+// The fields of a document's rows, as the cells take them.
+ResultSheet::Items TakeRowFields(const RecognisedDocument& document) {
   const bool fourColumns = document.layout == ResultLayout::FourColumn;
-  std::string_view text = document.body;
-  // Once no TAB is left every later field is empty, so a long rest without
-  // TABs is searched once, not once for each of the remaining cells.
-  bool tabsLeft = true;
+  std::string_view rows = document.rows;
+  ResultSheet::Items items;
   for (int row = 0; row < kRowCount; ++row) {
     for (ItemKind item : kAllItems) {
       // The older layout has no FirstSP column: the sheet shows the opened
       // document only, so what those cells held before goes.
-      if (!tabsLeft || (!fourColumns && item == ItemKind::FirstSP)) continue;
-      const std::size_t before = text.size();
-      items[static_cast<std::size_t>(row)][static_cast<std::size_t>(item)] = Bytes(TakeField(text));
-      tabsLeft = text.size() != before;
+      if (!fourColumns && item == ItemKind::FirstSP) continue;
+      items[static_cast<std::size_t>(row)][static_cast<std::size_t>(item)] = Bytes(TakeField(rows));
     }
   }
-  return document.body.size() - text.size();
+  return items;
 }
 
 }  // namespace
@@ -179,69 +288,36 @@ Bytes DocumentText(const ResultSheet& sheet) {
   return out;
 }
 
-std::optional<RecognisedDocument> ReadDocument(Bytes&& text) {
-  if (text.size() > kMaxDocumentBytes) throw Error(std::string(kDocumentTooLargeMessage));
-
-  // Load: the text ends at its first NUL. Every line break (LF, CR LF, a
-  // lone CR) counts as the CR LF that Load would make of it; a lead byte
-  // takes the byte after it, so a CR or LF there is no line break.
-  if (const void* nul = std::memchr(text.data(), '\0', text.size()))
-    text.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
-  LineBreaks breaks(text);
-
-  // Recognise: the first line that ends in either marker; everything up to
-  // its line break goes.
-  std::optional<ResultLayout> layout;
-  std::size_t line = 0;  // where the line being read starts
-  while (!layout) {
-    const auto lineBreak = breaks.Next(line);
-    if (!lineBreak) return std::nullopt;
-    layout = MarkerBefore(text, line, lineBreak->at, breaks);
-    line = lineBreak->after;
+std::optional<RecognisedDocument> ReadDocument(DocumentSource& source, std::size_t firstRead) {
+  SourceReader reader(source);
+  // First the rows, from the first bytes; then the common part, which is
+  // what is left of them followed by the rest of the source.
+  Bytes text;
+  reader.Read(text, std::max(firstRead, std::size_t{1}));
+  Rows rows = FindRows(text, reader.AtEnd());
+  if (rows.found == Rows::Found::NeedMore) {
+    // Rows longer than that, or many lines before the header: all of it.
+    reader.AppendRest(text);
+    rows = FindRows(text, true);
   }
-
-  // The line breaks that end one of the layout's fields become TABs (a TAB
-  // ends a field as well).
-  BodyWriter body(text);
-  int fieldsLeft = FieldCount(*layout);
-  while (fieldsLeft > 0) {
-    const auto lineBreak = breaks.Next(line);
-    if (!lineBreak) break;
-    const auto tabs = std::count(text.begin() + line, text.begin() + lineBreak->at, '\t');
-    if (tabs >= fieldsLeft) break;  // this line break is the common part's
-    fieldsLeft -= static_cast<int>(tabs) + 1;
-    body.Take(line, lineBreak->at);
-    body.Write("\t", lineBreak->after);
-    line = lineBreak->after;
-  }
-  // The common part after them keeps its lines as Load made them: a CR LF
-  // pair stays, a lone CR or LF becomes CR LF.
-  std::size_t taken = line;  // text[taken, ...) is not in the body yet
-  for (auto lineBreak = breaks.Next(line); lineBreak; lineBreak = breaks.Next(lineBreak->after)) {
-    if (lineBreak->after - lineBreak->at == 2) continue;
-    body.Take(taken, lineBreak->at);
-    body.Write("\r\n", lineBreak->after);
-    taken = lineBreak->after;
-  }
-  body.Take(taken, text.size());
-  return RecognisedDocument{*layout, body.Finish()};
+  if (rows.found == Rows::Found::NoMarker) return std::nullopt;
+  text.erase(0, rows.end);
+  reader.AppendRest(text);
+  LoadCommonPart(text);
+  return RecognisedDocument{rows.layout, std::move(rows.fields), std::move(text)};
 }
 
 std::optional<RecognisedDocument> ReadDocument(std::string_view raw) {
-  if (raw.size() > kMaxDocumentBytes) throw Error(std::string(kDocumentTooLargeMessage));
-  return ReadDocument(Bytes(raw));
+  MemorySource source(raw);
+  return ReadDocument(source);
 }
 
 void FillSheet(ResultSheet& sheet, const RecognisedDocument& document) {
-  ResultSheet::Items items;
-  const std::size_t rest = TakeRowFields(document, items);
-  sheet.Replace(std::move(items), document.body.substr(rest));
+  sheet.Replace(TakeRowFields(document), document.commonPart);
 }
 
 void FillSheet(ResultSheet& sheet, RecognisedDocument&& document) {
-  ResultSheet::Items items;
-  document.body.erase(0, TakeRowFields(document, items));
-  sheet.Replace(std::move(items), std::move(document.body));
+  sheet.Replace(TakeRowFields(document), std::move(document.commonPart));
 }
 
 std::optional<DocumentFields> SplitDocumentText(std::string_view text) {

@@ -47,14 +47,33 @@ constexpr int FieldCount(ResultLayout layout) {
 
 struct RecognisedDocument {
   ResultLayout layout;
-  // Everything after the marker. A TAB or a CR LF pair ends a field; the CR
-  // LF pairs that end one of the layout's FieldCount fields are turned into
-  // TABs, and those after the last of them, in the common part, stay.
-  Bytes body;
+  // What follows the marker, in two pieces. `rows`: the layout's
+  // FieldCount fields (fewer where the text ends before them), each ended
+  // by a TAB, the line breaks that end a field made TABs. `commonPart`:
+  // everything after the last of them, line breaks as CR LF pairs.
+  Bytes rows;
+  Bytes commonPart;
 };
 
+// Where the bytes of a document come from: a file, or bytes in memory.
+class DocumentSource {
+ public:
+  virtual ~DocumentSource() = default;
+  // How many bytes the source holds, as far as it knows (a file may change
+  // while it is read): the reader sizes its memory by it.
+  virtual std::size_t ExpectedSize() const = 0;
+  // Reads the next bytes, up to `count`, into `into`: how many, 0 at the
+  // end. Throws kr::Error when the bytes cannot be read.
+  virtual std::size_t Read(char* into, std::size_t count) = 0;
+};
+
+// How much of a document the reader reads first: the header line and the
+// rows of a document Kanaroll wrote fit into it; the rest, the notes, is
+// read straight into the memory of the common part.
+inline constexpr std::size_t kDocumentFirstRead = 4096;
+
 // Load and Recognise, the first two steps of reading a document, in one
-// pass over the bytes of the file:
+// pass over the bytes:
 // - Load: the text ends at its first NUL; LF, CR and CR LF each count as one
 //   line break, CR LF (LF CR is two); a lead byte and the byte after it are
 //   one character, whatever that byte is.
@@ -62,25 +81,25 @@ struct RecognisedDocument {
 //   boundary and ends a line decides the layout; it and everything before
 //   it go. Every document written has its header line before any cell, so a
 //   marker text in a cell or in the notes cannot change the layout.
+// The reader reads `firstRead` bytes (or all of the source where the rows go
+// on beyond them), takes the rows out of them, and reads the rest of the
+// source behind what is left: the notes are copied once, by the read.
 // Returns nullopt when there is no marker (the text is not a result
-// document). Throws kr::Error with kDocumentTooLargeMessage when the bytes
-// are more than kMaxDocumentBytes. The bytes passed in become the body: the
-// text is moved across within their own memory, so an open holds the file
-// once (only a text whose common part has more lone CRs or LFs than its
-// header has bytes needs memory of its own).
-std::optional<RecognisedDocument> ReadDocument(Bytes&& raw);
-// The same for bytes that stay as they are.
+// document). Throws kr::Error with kDocumentTooLargeMessage when the source
+// holds more than kMaxDocumentBytes, having read at most one byte more.
+std::optional<RecognisedDocument> ReadDocument(DocumentSource& source,
+                                               std::size_t firstRead = kDocumentFirstRead);
+// The same for bytes in memory.
 std::optional<RecognisedDocument> ReadDocument(std::string_view raw);
 
 // Fill: takes 3 (three-column) or 4 fields per row with TakeField for the
 // 71 rows; fields run on across rows, a cell that finds no field is emptied,
-// and a three-column document empties the FirstSP cells. The text left over
-// becomes the common part. The sheet is replaced in one step
-// (ResultSheet::Replace): whoever follows it hears of the whole document
-// once, and of no cell on its own, so nothing is recalculated while it is
-// read.
+// and a three-column document empties the FirstSP cells. The common part
+// follows. The sheet is replaced in one step (ResultSheet::Replace): whoever
+// follows it hears of the whole document once, and of no cell on its own,
+// so nothing is recalculated while it is read.
 void FillSheet(ResultSheet& sheet, const RecognisedDocument& document);
-// The same, reusing the memory of the body for the text left over.
+// The same, moving the common part into the sheet.
 void FillSheet(ResultSheet& sheet, RecognisedDocument&& document);
 
 // The fields of a document text as DocumentText writes them, for a sheet

@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes through the document reader (ReadDocument, in both
-// its forms, then Fill) and the writer, and checks them against the plain
-// oracle of the three steps (tests/files/DocumentOracle.h) and against the
-// format's invariants.
+// Feeds arbitrary bytes through the document reader (ReadDocument from
+// memory, and as a file read in small pieces from a small first read, then
+// Fill) and the writer, and checks them against the plain oracle of the
+// three steps (tests/files/DocumentOracle.h) and against the format's
+// invariants.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "files/ResultFormat.h"
 #include "sheet/TextFields.h"
 #include "tests/files/DocumentOracle.h"
+#include "tests/files/PieceSource.h"
 
 namespace {
 
@@ -59,18 +61,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(kr::oracle::Load(loaded) == loaded, "Load is idempotent");
   const auto expected = kr::oracle::Recognise(loaded);
   const auto document = kr::ReadDocument(raw);
-  auto reused = kr::ReadDocument(Bytes(raw));
+  // The reads of a file end wherever the input says.
+  const std::size_t firstRead = 1 + size % 61, piece = size == 0 ? 1 : 1 + data[0] % 13;
+  auto pieces = kr::test::ReadInPieces(raw, firstRead, piece);
   Check(document.has_value() == expected.has_value(), "Read finds the marker the oracle finds");
-  Check(reused.has_value() == expected.has_value(), "Read in place finds the same marker");
+  Check(pieces.has_value() == expected.has_value(), "Read in pieces finds the same marker");
   // What was loaded reads as the raw bytes do: Load changes nothing more.
   const auto reloaded = kr::ReadDocument(loaded);
   Check(reloaded.has_value() == expected.has_value(), "the loaded text reads alike");
   if (!document) return 0;
   Check(document->layout == expected->layout, "Read picks the oracle's layout");
-  Check(document->body == expected->body, "Read gives the oracle's body");
-  Check(reused->layout == expected->layout && reused->body == expected->body,
-        "Read in place gives the same document");
-  Check(reloaded->layout == expected->layout && reloaded->body == expected->body,
+  Check(document->rows + document->commonPart == expected->body, "Read gives the oracle's body");
+  Check(pieces->layout == expected->layout && pieces->rows == document->rows &&
+            pieces->commonPart == document->commonPart,
+        "Read in pieces gives the same document");
+  Check(reloaded->layout == expected->layout && reloaded->rows == document->rows &&
+            reloaded->commonPart == document->commonPart,
         "the loaded text gives the same document");
 
   kr::ResultSheet sheet;
@@ -103,11 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(rest == filled.commonPart, "the rest is the oracle's common part");
   kr::ResultSheet other;
-  kr::FillSheet(other, *std::move(reused));
-  Check(other.CommonPart() == rest, "Fill in place leaves the same rest");
+  kr::FillSheet(other, *std::move(pieces));
+  Check(other.CommonPart() == rest, "Fill moving the common part leaves the same rest");
   for (int row = 0; row < kr::kRowCount; ++row)
     for (ItemKind item : kr::kAllItems)
-      Check(other.Item(row, item) == sheet.Item(row, item), "Fill in place gives the same cells");
+      Check(other.Item(row, item) == sheet.Item(row, item), "Fill moving the common part gives the same cells");
 
   const Bytes saved = kr::DocumentText(sheet);
   Check(saved == kr::ResultText(sheet) + rest, "document text is result text and common part");

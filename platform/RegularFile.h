@@ -46,8 +46,14 @@ class RegularFile {
   // Windows, where access lists decide).
   bool OwnedByUser() const { return ownedByUser_; }
 
+  // Reads the next bytes of the file, up to `count`, into `into`: how many
+  // were read, 0 at the end of the file, -1 with the error when the read
+  // fails. A read cut short by a signal is made again.
+  std::ptrdiff_t Read(char* into, std::size_t count, FileError& error);
+
   // Reads from the start up to `limit` bytes into `bytes` (the rest is left
-  // unread). False, with the error, when a read fails.
+  // unread), straight into the string's own memory. False, with the error,
+  // when a read fails.
   bool ReadAll(std::string& bytes, std::size_t limit, FileError& error);
 
  private:

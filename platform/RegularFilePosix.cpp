@@ -1,7 +1,5 @@
 #include <sys/stat.h>
 
-#include <algorithm>
-
 #include "platform/PosixFile.h"
 #include "platform/RegularFile.h"
 
@@ -49,23 +47,15 @@ void RegularFile::Close() {
   handle_ = kNone;
 }
 
-bool RegularFile::ReadAll(std::string& bytes, std::size_t limit, FileError& error) {
+std::ptrdiff_t RegularFile::Read(char* into, std::size_t count, FileError& error) {
   error = {};
-  bytes.clear();
-  bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, stamp_.size)));
-  char buffer[64 * 1024];
-  while (bytes.size() < limit) {
-    const ssize_t got =
-        ::read(static_cast<int>(handle_), buffer, std::min(sizeof buffer, limit - bytes.size()));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = posix::LastError(FileStep::Open);
-      return false;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+  while (true) {
+    const ssize_t got = ::read(static_cast<int>(handle_), into, count);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    error = posix::LastError(FileStep::Open);
+    return -1;
   }
-  return true;
 }
 
 }  // namespace kr

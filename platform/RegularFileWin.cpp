@@ -60,22 +60,16 @@ void RegularFile::Close() {
   handle_ = kNone;
 }
 
-bool RegularFile::ReadAll(std::string& bytes, std::size_t limit, FileError& error) {
+std::ptrdiff_t RegularFile::Read(char* into, std::size_t count, FileError& error) {
   error = {};
-  bytes.clear();
-  bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, stamp_.size)));
-  char buffer[64 * 1024];
-  while (bytes.size() < limit) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(sizeof buffer, limit - bytes.size()));
-    DWORD got = 0;
-    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, want, &got, nullptr)) {
-      error = win::LastError(FileStep::Open);
-      return false;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, got);
+  // ReadFile counts in a DWORD: a larger count is read in turns by the caller.
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, 0x7FFFFFFF));
+  DWORD got = 0;
+  if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), into, want, &got, nullptr)) {
+    error = win::LastError(FileStep::Open);
+    return -1;
   }
-  return true;
+  return static_cast<std::ptrdiff_t>(got);
 }
 
 }  // namespace kr

@@ -63,8 +63,7 @@ class RegistryKey : public PreferenceKey {
       // UTF-16 code units; an odd trailing byte cannot be a character.
       std::wstring wide(data.size() / 2, L'\0');
       std::memcpy(wide.data(), data.data(), wide.size() * 2);
-      // The store writes texts without a terminator, but the registry (or
-      // another program) may have added one.
+      // The terminating NUL goes (a text another program wrote may lack it).
       if (!wide.empty() && wide.back() == L'\0') wide.pop_back();
       data = Narrow(wide);
     }
@@ -78,7 +77,11 @@ class RegistryKey : public PreferenceKey {
     if (IsText(value.type)) {
       const auto wide = Widen(value.data);
       if (!wide) return false;
-      data.assign(reinterpret_cast<const char*>(wide->data()), wide->size() * 2);
+      // With its terminating NUL, as the registry's texts are meant to be:
+      // without it, what a reader finds beyond the count depends on the
+      // memory the text happened to sit in (Wine then takes the NUL that
+      // follows, or not), and `reg export` loses the last character.
+      data.assign(reinterpret_cast<const char*>(wide->c_str()), (wide->size() + 1) * 2);
     }
     return ::RegSetValueExW(key_, wideName->c_str(), 0, value.type,
                             reinterpret_cast<const BYTE*>(data.data()),

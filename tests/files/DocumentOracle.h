@@ -40,11 +40,17 @@ inline Bytes Load(std::string_view raw) {
   return out;
 }
 
+// What Recognise leaves: the layout and the text after the marker.
+struct Recognised {
+  ResultLayout layout;
+  Bytes body;
+};
+
 // Recognise: walking the loaded text character by character, the first
 // place where either marker starts decides the layout; the body is what
 // follows the marker, with each CR LF pair that ends one of the layout's
 // fields (a TAB ends one too) turned into a TAB.
-inline std::optional<RecognisedDocument> Recognise(std::string_view loaded) {
+inline std::optional<Recognised> Recognise(std::string_view loaded) {
   std::optional<ResultLayout> layout;
   std::size_t at = 0;
   for (std::size_t i = 0; i < loaded.size() && !layout;) {
@@ -66,7 +72,7 @@ inline std::optional<RecognisedDocument> Recognise(std::string_view loaded) {
       body += loaded[i];
     }
   }
-  return RecognisedDocument{*layout, body};
+  return Recognised{*layout, body};
 }
 
 // Fill: the cells row by row, each TakeField's answer (a three-column
@@ -76,7 +82,7 @@ struct Filled {
   Bytes commonPart;
 };
 
-inline Filled Fill(const RecognisedDocument& document) {
+inline Filled Fill(const Recognised& document) {
   Filled filled;
   Bytes text = document.body;
   std::size_t next = 0;

@@ -11,6 +11,7 @@
 
 #include "base/Error.h"
 #include "files/ResultFormat.h"
+#include "tests/files/PieceSource.h"
 
 namespace kr {
 namespace {
@@ -60,14 +61,13 @@ class FakeFiles : public DocumentFiles {
   std::map<std::string, Bytes> files;
   std::set<std::string> unwritable;  // creation fails
   std::set<std::string> shortWrite;  // fails after a part was written
-  std::size_t lastLimit = 0;
+  std::size_t bytesRead = 0;  // by every reader of a file so far
 
-  Bytes ReadAll(const std::string& path, std::size_t limit) override {
+  std::unique_ptr<DocumentSource> OpenForReading(const std::string& path) override {
     log_.push_back("read:" + path);
-    lastLimit = limit;
     auto it = files.find(path);
     if (it == files.end()) throw Error(FormatMessage(kCannotOpenMessage, path));
-    return it->second.substr(0, limit);
+    return std::make_unique<Source>(it->second, bytesRead);
   }
   void WriteAll(const std::string& path, const Bytes& bytes) override {
     log_.push_back("write:" + path);
@@ -77,6 +77,16 @@ class FakeFiles : public DocumentFiles {
   }
 
  private:
+  // A file's bytes, read in pieces as from a disk; counts them when done.
+  class Source : public test::PieceSource {
+   public:
+    Source(std::string_view bytes, std::size_t& bytesRead) : PieceSource(bytes, 64 * 1024), bytesRead_(bytesRead) {}
+    ~Source() override { bytesRead_ += BytesRead(); }
+
+   private:
+    std::size_t& bytesRead_;
+  };
+
   Log& log_;
 };
 
@@ -162,8 +172,8 @@ TEST_F(FileCommandsTest, OpenWithoutChangesAsksNothingAndLoadsTheDocument) {
   EXPECT_EQ(sheet.FileName(), "/docs/good.kr");
   EXPECT_FALSE(view.modified);
   EXPECT_EQ(commands.OpenFileName(), "/docs/good.kr");
-  // The format's limit, plus one byte so that the reader can refuse more.
-  EXPECT_EQ(files.lastLimit, kMaxDocumentBytes + 1);
+  // The file is read once, to its end.
+  EXPECT_EQ(files.bytesRead, files.files["/docs/good.kr"].size());
 }
 
 TEST_F(FileCommandsTest, OpenDialogStartsWithTheLastPathOpened) {
@@ -328,6 +338,8 @@ TEST_F(FileCommandsTest, DocumentsUpToTheFormatsLimitOpenAndLargerOnesAreRefused
   }
   EXPECT_TRUE(view.recent.empty());
   EXPECT_EQ(sheet.FileName(), "");
+  // Its size says so before a byte is read.
+  EXPECT_EQ(files.bytesRead, 0u);
 
   commands.SetOpenFileName("/docs/exact.kr");
   commands.Open(Sender::MainWindow);

@@ -8,11 +8,15 @@
 #include "files/ResultFormat.h"
 #include "tests/sheet/SheetNotices.h"
 #include "tests/files/DocumentOracle.h"
+#include "tests/files/NotesFixture.h"
+#include "tests/files/PieceSource.h"
 
 namespace kr {
 namespace {
 
 using namespace std::string_literals;
+using test::PieceSource;
+using test::ReadInPieces;
 
 // The header line, spelt out byte by byte: 価格 TAB 放牧 TAB ﾃﾞﾋﾞｭｰ TAB SPｺﾒﾝﾄ LF.
 const Bytes kHeader = "\x89\xBF\x8A\x69\t\x95\xFA\x96\x71\t\xC3\xDE\xCB\xDE\xAD\xB0\tSP\xBA\xD2\xDD\xC4\n"s;
@@ -39,26 +43,33 @@ ResultSheet FilledSheet() {
   return sheet;
 }
 
+// The text after the marker, as the oracle's Recognise gives it.
+std::optional<oracle::Recognised> Recognised(const std::optional<RecognisedDocument>& document) {
+  if (!document) return std::nullopt;
+  return oracle::Recognised{document->layout, document->rows + document->commonPart};
+}
+
 // Reads a document as the open command does (ReadDocument, then Fill) and
-// checks it against the plain oracle of the three steps; both forms of the
-// reader, the one that reuses the file's memory and the one that copies,
-// must read every document alike. Returns the common part, or nullopt when
-// the text is no result document.
+// checks it against the plain oracle of the three steps; the same bytes read
+// as a file that gives a few bytes a read, from a first read of a few bytes,
+// must read alike. Returns the common part, or nullopt when the text is no
+// result document.
 std::optional<Bytes> Open(ResultSheet& sheet, std::string_view raw) {
   const auto document = ReadDocument(raw);
-  auto reused = ReadDocument(Bytes(raw));
+  auto pieces = ReadInPieces(raw, 5, 3);
   const auto expected = oracle::Recognise(oracle::Load(raw));
-  EXPECT_EQ(reused.has_value(), document.has_value());
+  EXPECT_EQ(pieces.has_value(), document.has_value());
   EXPECT_EQ(expected.has_value(), document.has_value());
-  if (!document || !reused || !expected) return std::nullopt;
+  if (!document || !pieces || !expected) return std::nullopt;
   EXPECT_EQ(document->layout, expected->layout);
-  EXPECT_EQ(document->body, expected->body);
-  EXPECT_EQ(reused->layout, expected->layout);
-  EXPECT_EQ(reused->body, expected->body);
+  EXPECT_EQ(document->rows + document->commonPart, expected->body);
+  EXPECT_EQ(pieces->layout, document->layout);
+  EXPECT_EQ(pieces->rows, document->rows);
+  EXPECT_EQ(pieces->commonPart, document->commonPart);
 
   ResultSheet other = sheet;
   FillSheet(sheet, *document);
-  FillSheet(other, *std::move(reused));
+  FillSheet(other, *std::move(pieces));
   const Bytes& common = sheet.CommonPart();
   EXPECT_EQ(other.CommonPart(), common);
   const oracle::Filled filled = oracle::Fill(*expected);
@@ -270,7 +281,23 @@ TEST(ResultFormatLoad, NormalisesLineBreaksAndStopsAtNul) {
     EXPECT_EQ(Open(sheet, AfterTheRows(c.raw)), c.loaded) << c.name;
     const auto read = ReadDocument(AfterTheRows(c.raw));
     ASSERT_TRUE(read) << c.name;
-    EXPECT_EQ(read->body, kRowFields + c.loaded) << c.name;
+    EXPECT_EQ(read->rows, kRowFields) << c.name;
+    EXPECT_EQ(read->commonPart, c.loaded) << c.name;
+  }
+}
+
+// In notes of many lines, Load changes what it changes wherever that
+// stands (near their start, at the edges of the blocks and kilobytes the
+// reader looks at in one go, far in), and the rest comes through byte for
+// byte.
+TEST(ResultFormatLoad, LongNotesChangeWhereLoadChangesThem) {
+  const Bytes lines = test::WrittenNotes(6000);
+  for (const auto& [name, fault] : test::NoteFaults()) {
+    for (const std::size_t at : test::NoteFaultPlaces()) {
+      const Bytes notes = lines.substr(0, at) + fault + lines.substr(at);
+      ResultSheet sheet;
+      EXPECT_TRUE(Open(sheet, AfterTheRows(notes)) == oracle::Load(notes)) << name << " at " << at;
+    }
   }
 }
 
@@ -285,24 +312,49 @@ TEST(ResultFormatLoad, LongRunsOfLeadBytesKeepTheirPairing) {
   for (const auto& c : cases) {
     const auto read = ReadDocument(AfterTheRows(c.raw));
     ASSERT_TRUE(read) << c.name;
-    EXPECT_TRUE(read->body == kRowFields + c.loaded) << c.name;
+    EXPECT_TRUE(read->commonPart == c.loaded) << c.name;
   }
 }
 
 TEST(ResultFormatLoad, TooLargeInputIsRefusedWithMessage) {
-  Bytes raw = kHeader + Bytes(kMaxDocumentBytes + 1 - kHeader.size(), 'a');
-  for (const bool reused : {false, true}) {
+  // Two bytes over the limit, so that a read of more than one byte too many shows.
+  Bytes raw = kHeader + Bytes(kMaxDocumentBytes + 2 - kHeader.size(), 'a');
+  const auto expectTooLarge = [](DocumentSource& source) {
     try {
-      reused ? ReadDocument(Bytes(raw)) : ReadDocument(std::string_view(raw));
-      FAIL() << "no error";
+      ReadDocument(source);
+      ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), kDocumentTooLargeMessage);
     }
+  };
+  // A file that says how large it is goes unread; one that grew after it
+  // was opened is read one byte beyond the limit, and no further.
+  for (const std::size_t claimed : {raw.size(), std::size_t{100}}) {
+    PieceSource source(raw, 1 << 16, claimed);
+    expectTooLarge(source);
+    EXPECT_EQ(source.BytesRead(), claimed > kMaxDocumentBytes ? 0 : kMaxDocumentBytes + 1) << claimed;
   }
-  raw.pop_back();
-  const auto document = ReadDocument(std::move(raw));
+  EXPECT_THROW(ReadDocument(raw), Error);
+  raw.resize(kMaxDocumentBytes);
+  const auto document = ReadDocument(raw);
   ASSERT_TRUE(document.has_value());
-  EXPECT_EQ(document->body.size(), kMaxDocumentBytes - kHeader.size());
+  EXPECT_EQ(document->commonPart.size(), kMaxDocumentBytes - kHeader.size());
+}
+
+// A file may be shorter or longer than it said when it was opened, and a
+// read may give fewer bytes than asked: the document is what the reads give.
+TEST(ResultFormatLoad, TheBytesReadAreTheDocumentWhateverTheFileSaid) {
+  const Bytes raw = kHeader + kEmptyRows + Repeat("notes\r\n", 5000);
+  for (const std::size_t claimed : {std::size_t{0}, std::size_t{1}, raw.size() / 2, raw.size(), 2 * raw.size()}) {
+    for (const std::size_t piece : {std::size_t{1000}, raw.size()}) {
+      PieceSource source(raw, piece, claimed);
+      const auto document = ReadDocument(source);
+      ASSERT_TRUE(document) << claimed << " " << piece;
+      EXPECT_EQ(document->rows, kRowFields);
+      EXPECT_TRUE(document->commonPart == Repeat("notes\r\n", 5000)) << claimed << " " << piece;
+      EXPECT_EQ(source.BytesRead(), raw.size());
+    }
+  }
 }
 
 // ---- Recognise ----------------------------------------------------------------
@@ -352,7 +404,7 @@ TEST(ResultFormatRecognise, FindsMarkersOnCharacterBoundariesOnly) {
        ResultLayout::ThreeColumn, "rest"},
   };
   for (const auto& c : cases) {
-    for (const auto& document : {ReadDocument(c.raw), ReadDocument(Bytes(c.raw)),
+    for (const auto& document : {Recognised(ReadDocument(c.raw)), Recognised(ReadInPieces(c.raw, 1, 1)),
                                  oracle::Recognise(oracle::Load(c.raw))}) {
       ASSERT_EQ(document.has_value(), c.layout.has_value()) << c.name;
       if (!document) continue;
@@ -399,7 +451,7 @@ TEST(ResultFormatRead, LineBreaksAroundTheMarkerAndAfterIt) {
   for (const auto& c : cases) {
     for (const Bytes& padding : {""s, "aaa"s, "aaa\n"s, "aaa\r"s, "aaa\r\n"s}) {
       const Bytes raw = padding + c.raw;
-      for (const auto& read : {ReadDocument(raw), ReadDocument(Bytes(raw)),
+      for (const auto& read : {Recognised(ReadDocument(raw)), Recognised(ReadInPieces(raw, 1, 1)),
                                oracle::Recognise(oracle::Load(raw))}) {
         ASSERT_EQ(read.has_value(), c.layout.has_value()) << c.name << " after " << padding;
         if (!read) continue;
@@ -408,6 +460,64 @@ TEST(ResultFormatRead, LineBreaksAroundTheMarkerAndAfterIt) {
       }
     }
   }
+}
+
+// Wherever the first read and the reads after it end (in the header, in the
+// marker, between a CR and its LF, inside a character, in the rows or right
+// after them), a document reads as it does from memory.
+TEST(ResultFormatRead, ReadsAlikeWhereverTheReadsEnd) {
+  ResultSheet written;
+  written.SetItem(0, ItemKind::Price, "1200");
+  written.SetItem(3, ItemKind::Debut, kKa + kHyou);
+  written.SetItem(70, ItemKind::FirstSP, "4-1");
+  written.SetCommonPart("ped\t470\t" + kKa + "\r\nline\r\n");
+  const Bytes saved = DocumentText(written);
+  const std::vector<std::pair<const char*, Bytes>> documents = {
+      {"as written", saved},
+      {"CR line breaks", WithLineBreaks(saved, "\r")},
+      {"CR LF line breaks", WithLineBreaks(saved, "\r\n")},
+      {"three columns, CR only",
+       WithLineBreaks(kThreeColumnHeader + Repeat("1\t2\t3\n", kRowCount) + "p\tw\ta\nb", "\r")},
+      {"lead bytes and a title line before the header", "t\x81\r\n\x81\x81" + kHeader + kEmptyRows + "n"},
+      {"a row short: the fields end in the notes",
+       kHeader + Repeat("\t\t\t\n", kRowCount - 1) + "\t\t\n" + "p\tw\ta\r\nb"},
+      {"the rows end with the text", kHeader + Repeat("\t\t\t\r", kRowCount - 1) + "1\t2\t3"},
+      {"a nul in the rows", kHeader + "1\t2\0\t3\n"s + kEmptyRows},
+      {"a lead byte takes a CR in the rows", kHeader + "\x81\r\n" + kEmptyRows + "x"},
+      {"no marker", "plain\r\ntext\r"},
+      {"the marker's CR at the very end", "title\n" + kHeader.substr(0, 23) + "\r"},
+  };
+  for (const auto& [name, raw] : documents) {
+    ResultSheet sheet;
+    const auto common = Open(sheet, raw);
+    for (std::size_t firstRead = 1; firstRead <= raw.size() + 1; ++firstRead) {
+      for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, raw.size()}) {
+        const auto read = ReadInPieces(raw, firstRead, piece);
+        ASSERT_EQ(read.has_value(), common.has_value()) << name << " from " << firstRead;
+        if (!read) continue;
+        EXPECT_EQ(read->commonPart, common) << name << " from " << firstRead << " in " << piece;
+        ResultSheet other;
+        FillSheet(other, *read);
+        for (int row = 0; row < kRowCount; ++row)
+          for (ItemKind item : kAllItems)
+            EXPECT_EQ(other.Item(row, item), sheet.Item(row, item)) << name << " from " << firstRead;
+      }
+    }
+  }
+}
+
+// Rows longer than the first read: the rest of the file is read, and the
+// rows come from all of it.
+TEST(ResultFormatRead, RowsLongerThanTheFirstRead) {
+  ResultSheet written;
+  for (int row = 0; row < kRowCount; ++row)
+    for (ItemKind item : kAllItems) written.SetItem(row, item, Bytes(30, static_cast<char>('a' + row % 26)));
+  written.SetCommonPart("ped\t470\tnotes\r\nmore");
+  const Bytes saved = DocumentText(written);
+  ASSERT_GT(saved.size(), 2 * kDocumentFirstRead);
+  ResultSheet sheet;
+  EXPECT_EQ(Open(sheet, saved), written.CommonPart());
+  EXPECT_EQ(sheet.Item(70, ItemKind::FirstSP), written.Item(70, ItemKind::FirstSP));
 }
 
 TEST(ResultFormatRecognise, UnrecognisedTextChangesNothing) {

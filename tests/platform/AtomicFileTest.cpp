@@ -158,6 +158,18 @@ TEST(AtomicFileTest, ReadsStopAtTheLimit) {
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->Size(), 1000u);
   EXPECT_TRUE(opened->OwnedByUser());
+
+  // Written again after it was opened, longer or shorter: read as it is
+  // then, up to the limit.
+  for (const std::size_t size : {100000, 3000, 10}) {
+    auto changing = RegularFile::Open(file, Links::Follow, error);
+    ASSERT_TRUE(changing);
+    Write(file, std::string(size, 'n'));
+    std::string bytes;
+    ASSERT_TRUE(changing->ReadAll(bytes, 50000, error));
+    EXPECT_EQ(bytes, std::string(std::min<std::size_t>(size, 50000), 'n')) << size;
+    Write(file, std::string(1000, 'r'));
+  }
 }
 
 TEST(AtomicFileTest, TheTemporariesOfCrashedWritersGoAndThoseOfWritersAtWorkStay) {

@@ -36,6 +36,8 @@ TEST(RegistryPreferencesTest, TextsAreStoredAsUtf16) {
   RegCloseKey(key);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(std::wstring(data), L"C:\\\x99AC\\\xE9.kr");
+  // With the terminating NUL, which every reader of the registry expects.
+  EXPECT_EQ(size, sizeof(L"C:\\\x99AC\\\xE9.kr"));
 }
 
 TEST(RegistryPreferencesTest, TextsWrittenByAnAnsiProgramReadBackAsTheirCharacters) {

@@ -1,6 +1,7 @@
 #include "ui/platform/SystemDocumentFiles.h"
 
 #include "base/Error.h"
+#include "files/FileSource.h"
 #include "files/ResultFormat.h"
 #include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
@@ -49,11 +50,8 @@ std::ptrdiff_t SystemDocumentFiles::WritePiece(std::intptr_t file, const char* d
   return pieces_->SystemWrite(file, data, size);
 }
 
-Bytes SystemDocumentFiles::ReadAll(const std::string& path, std::size_t limit) {
-  FileError error;
-  auto bytes = ReadRegularFile(path, limit, Links::Follow, error);
-  if (!bytes) ThrowWithPath(kCannotOpenMessage, path);
-  return std::move(*bytes);
+std::unique_ptr<DocumentSource> SystemDocumentFiles::OpenForReading(const std::string& path) {
+  return FileSource::Open(path);
 }
 
 void SystemDocumentFiles::WriteAll(const std::string& path, const Bytes& bytes) {

@@ -36,9 +36,9 @@ class SystemDocumentFiles : public DocumentFiles {
   SystemDocumentFiles();
   ~SystemDocumentFiles() override;
 
-  // Reads a regular file only: a named pipe, a folder or a device is refused
+  // Opens a regular file only: a named pipe, a folder or a device is refused
   // at once with the open message (nothing waits for a pipe's writer).
-  Bytes ReadAll(const std::string& path, std::size_t limit) override;
+  std::unique_ptr<DocumentSource> OpenForReading(const std::string& path) override;
 
   // Saves with the one atomic writer (platform/AtomicFile.h): a temporary
   // file beside the target, renamed over it only when every byte is on disk,

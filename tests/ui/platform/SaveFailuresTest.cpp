@@ -57,22 +57,32 @@ TEST_F(SaveFailuresTest, WriteFailingPartWayLeavesTheOldFile) {
   EXPECT_FALSE(Modified());
 }
 
-TEST(QtDocumentFilesTest, ReadsAtMostTheLimitAndReportsUnreadableFiles) {
+TEST(QtDocumentFilesTest, ReadsTheWholeFileAndReportsUnreadableFiles) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("f.kr"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray(200 * 1024, 'x'));
+  QByteArray bytes;
+  for (int i = 0; i < 200 * 1024; ++i) bytes += static_cast<char>('a' + i % 26);
+  file.write(bytes);
   file.close();
   SystemDocumentFiles files;
   const std::string stdPath = FromQtPath(path);
-  EXPECT_EQ(files.ReadAll(stdPath, 150 * 1024 + 3).size(), 150u * 1024 + 3);
-  EXPECT_EQ(files.ReadAll(stdPath, 1u << 30).size(), 200u * 1024);
+  const auto source = files.OpenForReading(stdPath);
+  EXPECT_EQ(source->ExpectedSize(), 200u * 1024);
+  // In turns, as the reader asks; then the end.
+  Bytes read(150 * 1024 + 3, '\0');
+  EXPECT_EQ(source->Read(read.data(), read.size()), read.size());
+  read.resize(read.size() + 100 * 1024);
+  EXPECT_EQ(source->Read(read.data() + 150 * 1024 + 3, 100 * 1024), 50u * 1024 - 3);
+  EXPECT_EQ(source->Read(read.data(), 10), 0u);
+  read.resize(200 * 1024);
+  EXPECT_EQ(read, bytes.toStdString());
 
   for (const QString& bad : {dir.filePath(QStringLiteral("missing.kr")), dir.path()}) {
     const std::string badPath = FromQtPath(bad);
     try {
-      files.ReadAll(badPath, 100);
+      files.OpenForReading(badPath);
       ADD_FAILURE() << badPath;
     } catch (const Error& e) {
       EXPECT_EQ(e.what(), "ﾌｧｲﾙ " + badPath + " は開けません");
