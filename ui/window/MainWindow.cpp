@@ -31,7 +31,7 @@
 #include "ui/look/DialogLook.h"
 #include "ui/prompts/ErrorBox.h"
 #include "ui/window/AveragesBox.h"
-#include "ui/window/GuidedEntry.h"
+#include "ui/window/MacroModePrompts.h"
 #include "ui/dialogs/HelpWindow.h"
 #include "ui/dialogs/OptionDialog.h"
 #include "ui/prompts/Prompts.h"
@@ -572,7 +572,7 @@ void MainWindow::btnNacro() {
 void MainWindow::btnMacroClick() {
   sheetView_->commitComposition();
   // The automatic save lets a failure escape, so that it ends the walk.
-  RunMacroMode(GuidedEntry{this, document_.sheet(), settings_, [this] { Save(); },
+  RunMacroMode(MacroModePrompts{this, document_.sheet(), settings_, [this] { Save(); },
                            [this](int row, ItemKind item) {
                              sheetView_->setCurrent({row, item});
                              sheetView_->editor()->setFocus(Qt::OtherFocusReason);

@@ -13,7 +13,7 @@
 #include "base/Error.h"
 #include "tests/ui/TestPreferences.h"
 #include "ui/prompts/ErrorBox.h"
-#include "ui/window/GuidedEntry.h"
+#include "ui/window/MacroModePrompts.h"
 #include "ui/window/MainWindow.h"
 #include "ui/prompts/Prompts.h"
 #include "tests/ui/DialogTestSupport.h"
@@ -84,7 +84,7 @@ TEST_F(ErrorBoxTest, TheSettingsStoreAndTheGuidedSaveReportAnyError) {
   Settings autoSave;
   autoSave.AutoSave = true;
   Prompts::setNextInput(QStringLiteral("1"));
-  RunMacroMode(GuidedEntry{nullptr, sheet, autoSave, [] { throw std::runtime_error("disk"); }, {}, nullptr,
+  RunMacroMode(MacroModePrompts{nullptr, sheet, autoSave, [] { throw std::runtime_error("disk"); }, {}, nullptr,
                            [&](int row, ItemKind item, Bytes text) { sheet.SetItem(row, item, std::move(text)); }});
   EXPECT_EQ(Errors().size(), 2);
   EXPECT_EQ(Errors().value(1), QStringLiteral("disk."));

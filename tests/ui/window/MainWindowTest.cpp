@@ -580,7 +580,7 @@ TEST_F(MainWindowTest, ClicksPutTheCaretWhereTheyLand) {
   EXPECT_EQ(View()->current(), (CellPosition{3, ItemKind::Debut}));
 }
 
-TEST_F(MainWindowTest, TheGuidedEntryPutsTheFocusOnTheCellItAsksAbout) {
+TEST_F(MainWindowTest, TheMacroModePutsTheFocusOnTheCellItAsksAbout) {
   Start();
   QList<CellPosition> asked;
   auto answer = [&](std::optional<QString> text) {

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace kr::ui {
 
-struct GuidedEntry {
+struct MacroModePrompts {
   QWidget* parent = nullptr;  // owner of the input boxes and the error box
   ResultSheet& sheet;
   const Settings& settings;  // read as they stand when the walk starts and runs
@@ -33,10 +33,10 @@ struct GuidedEntry {
 
 // Asks for one item of one row: true when an answer was accepted (whatever
 // the automatic save then did), false when the input box was cancelled.
-bool PromptItem(const GuidedEntry& entry, ItemKind item, int row);
+bool PromptItem(const MacroModePrompts& entry, ItemKind item, int row);
 
 // btnMacroClick: the whole walk from row 0, ending silently at the first
 // cancel; a failed automatic save ends it in the error box.
-void RunMacroMode(const GuidedEntry& entry);
+void RunMacroMode(const MacroModePrompts& entry);
 
 }  // namespace kr::ui

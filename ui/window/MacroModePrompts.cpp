@@ -1,14 +1,14 @@
-#include "ui/window/GuidedEntry.h"
+#include "ui/window/MacroModePrompts.h"
 
 #include "base/Error.h"
-#include "macro/GuidedWalk.h"
+#include "macro/MacroMode.h"
 #include "ui/platform/Cp932.h"
 #include "ui/prompts/ErrorBox.h"
 #include "ui/prompts/Prompts.h"
 
 namespace kr::ui {
 
-bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
+bool PromptItem(const MacroModePrompts& entry, ItemKind item, int row) {
   const std::string letter = FromCp932(LetterOf(row)).toStdString();
   const QString caption = QString::fromStdString(PromptCaption(letter, item));
   const QString prompt = QString::fromStdString(PromptText(letter, item));
@@ -33,12 +33,12 @@ bool PromptItem(const GuidedEntry& entry, ItemKind item, int row) {
   return true;
 }
 
-void RunMacroMode(const GuidedEntry& entry) {
+void RunMacroMode(const MacroModePrompts& entry) {
   RunCommand(entry.parent, [&entry] {
     // The box is up before the first question and goes before an error of
     // the walk is shown.
     Prompts::InputRun questions(entry.parent, kAnswerLengthLimit);
-    GuidedEntry walk = entry;
+    MacroModePrompts walk = entry;
     walk.questions = &questions;
     MacroMode(walk.sheet, walk.settings.Skip,
               [&walk](int row, ItemKind item) { return PromptItem(walk, item, row); });

@@ -1,4 +1,4 @@
-#include "macro/GuidedWalk.h"
+#include "macro/MacroMode.h"
 
 namespace kr {
 

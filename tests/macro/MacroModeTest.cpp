@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "macro/GuidedWalk.h"
+#include "macro/MacroMode.h"
 
 namespace kr {
 namespace {

@@ -11,14 +11,14 @@
 #include "tests/sheet/SheetNotices.h"
 #include "tests/ui/GuiTestSupport.h"
 #include "ui/platform/Cp932.h"
-#include "ui/window/GuidedEntry.h"
+#include "ui/window/MacroModePrompts.h"
 #include "ui/prompts/InputBox.h"
 #include "ui/prompts/Prompts.h"
 
 namespace kr::ui {
 namespace {
 
-class GuidedEntryTest : public ::testing::Test {
+class MacroModePromptsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Prompts::reset();
@@ -47,8 +47,8 @@ class GuidedEntryTest : public ::testing::Test {
   }
   // The answers go straight into the sheet, as the window's history writes
   // them.
-  GuidedEntry Entry() {
-    return GuidedEntry{nullptr, sheet, settings, [this] { save(); }, {}, nullptr,
+  MacroModePrompts Entry() {
+    return MacroModePrompts{nullptr, sheet, settings, [this] { save(); }, {}, nullptr,
                        [this](int row, ItemKind item, Bytes text) { sheet.SetItem(row, item, std::move(text)); }};
   }
 
@@ -59,7 +59,7 @@ class GuidedEntryTest : public ::testing::Test {
   std::function<void()> save = [] {};
 };
 
-TEST_F(GuidedEntryTest, AsksWithLetterAndNameAndWritesAnswersWhole) {
+TEST_F(MacroModePromptsTest, AsksWithLetterAndNameAndWritesAnswersWhole) {
   FirstStart();
   FillAll();
   sheet.SetItem(0, ItemKind::Price, "");
@@ -82,7 +82,7 @@ TEST_F(GuidedEntryTest, AsksWithLetterAndNameAndWritesAnswersWhole) {
   EXPECT_TRUE(Shown(Prompts::Shown::Error).isEmpty());
 }
 
-TEST_F(GuidedEntryTest, CancelEndsSilentlyAndKeepsEarlierAnswers) {
+TEST_F(MacroModePromptsTest, CancelEndsSilentlyAndKeepsEarlierAnswers) {
   Prompts::setNextInput(QStringLiteral("1"));
   Prompts::setNextInput(std::nullopt);
   RunMacroMode(Entry());
@@ -92,7 +92,7 @@ TEST_F(GuidedEntryTest, CancelEndsSilentlyAndKeepsEarlierAnswers) {
   EXPECT_EQ(Prompts::shown().size(), 2);  // no message of any kind
 }
 
-TEST_F(GuidedEntryTest, UnchangedAnswerRunsNoChangeHandlingButStillSaves) {
+TEST_F(MacroModePromptsTest, UnchangedAnswerRunsNoChangeHandlingButStillSaves) {
   settings.AutoSave = true;
   int saves = 0;
   save = [&] { ++saves; };
@@ -108,7 +108,7 @@ TEST_F(GuidedEntryTest, UnchangedAnswerRunsNoChangeHandlingButStillSaves) {
   EXPECT_EQ(sheet.Item(0, ItemKind::ST), "\x81");
 }
 
-TEST_F(GuidedEntryTest, AutoSaveWithCancelledSaveAsGoesOnAndSavesEveryLaterAnswer) {
+TEST_F(MacroModePromptsTest, AutoSaveWithCancelledSaveAsGoesOnAndSavesEveryLaterAnswer) {
   // The save stands in for the File menu's Save: without a file name it asks
   // for one, and the first Save As is cancelled.
   settings.AutoSave = true;
@@ -133,7 +133,7 @@ TEST_F(GuidedEntryTest, AutoSaveWithCancelledSaveAsGoesOnAndSavesEveryLaterAnswe
   EXPECT_EQ(sheet.Item(0, ItemKind::Debut), "5");
 }
 
-TEST_F(GuidedEntryTest, SaveErrorEndsTheWalkInTheErrorBoxAfterTheAnswerLanded) {
+TEST_F(MacroModePromptsTest, SaveErrorEndsTheWalkInTheErrorBoxAfterTheAnswerLanded) {
   settings.AutoSave = true;
   save = [] { throw Error("ﾌｧｲﾙ /nowhere/x.kr を作成できません"); };
   Prompts::setNextInput(QStringLiteral("77"));
@@ -145,7 +145,7 @@ TEST_F(GuidedEntryTest, SaveErrorEndsTheWalkInTheErrorBoxAfterTheAnswerLanded) {
   EXPECT_EQ(errors[0].text, QStringLiteral("ﾌｧｲﾙ /nowhere/x.kr を作成できません."));
 }
 
-TEST_F(GuidedEntryTest, NoSaveWithoutAutoSave) {
+TEST_F(MacroModePromptsTest, NoSaveWithoutAutoSave) {
   int saves = 0;
   save = [&] { ++saves; };
   Prompts::setNextInput(QStringLiteral("1"));
@@ -154,7 +154,7 @@ TEST_F(GuidedEntryTest, NoSaveWithoutAutoSave) {
   EXPECT_EQ(saves, 0);
 }
 
-TEST_F(GuidedEntryTest, AnswerShiftJisCannotHoldIsRefusedNotReplaced) {
+TEST_F(MacroModePromptsTest, AnswerShiftJisCannotHoldIsRefusedNotReplaced) {
   Prompts::setNextInput(QStringLiteral("1\U0001F600"));
   RunMacroMode(Entry());
   EXPECT_EQ(sheet.Item(0, ItemKind::Price), "");
@@ -162,7 +162,7 @@ TEST_F(GuidedEntryTest, AnswerShiftJisCannotHoldIsRefusedNotReplaced) {
   ASSERT_EQ(Shown(Prompts::Shown::Error).size(), 1);
 }
 
-TEST_F(GuidedEntryTest, RealInputBoxShowsTheCurrentTextSelected) {
+TEST_F(MacroModePromptsTest, RealInputBoxShowsTheCurrentTextSelected) {
   Prompts::setRecording(false);
   sheet.SetItem(2, ItemKind::ST, "\x82\x52");  // ３
   QString title, label, selected;
