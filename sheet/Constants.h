@@ -1,16 +1,17 @@
 // The two shared constants of Kanaroll (the letter table and the header line of
-// the result text) and the item kinds of a row. Byte strings are Shift-JIS
-// (code page 932); user-interface strings elsewhere are UTF-8.
+// the result text) and the Shift-JIS byte classes. Byte strings are Shift-JIS
+// (code page 932); user-interface strings elsewhere are UTF-8. The items of a
+// row and their rules are in sheet/Items.h.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string_view>
+
+#include "sheet/Items.h"
 
 namespace kr {
 
 inline constexpr int kRowCount = 71;
-inline constexpr int kItemCount = 4;
 
 // 71 full-width katakana, two Shift-JIS bytes each; row r owns bytes 2r, 2r+1.
 // アイウエオカキクケコガギグゲゴサシスセソ ザジズゼゾタチツテトダヂヅデドナニヌネノ
@@ -30,12 +31,6 @@ inline constexpr std::string_view Letters{
 inline constexpr std::string_view ResultHeader{
     "\x89\xBF\x8A\x69\t\x95\xFA\x96\x71\t\xC3\xDE\xCB\xDE\xAD\xB0\tSP\xBA\xD2\xDD\xC4\n", 24};
 
-// The four items of a row, in their order on screen, in files and in prompts.
-enum class ItemKind { Price = 0, ST = 1, Debut = 2, FirstSP = 3 };
-
-inline constexpr std::array<ItemKind, kItemCount> kAllItems{
-    ItemKind::Price, ItemKind::ST, ItemKind::Debut, ItemKind::FirstSP};
-
 // Whether a byte starts a double-byte Shift-JIS character.
 constexpr bool IsLeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
@@ -49,39 +44,6 @@ constexpr bool IsTrailByte(unsigned char byte) {
 // The letter of a row, as its two Shift-JIS bytes.
 constexpr std::string_view LetterOf(int row) {
   return Letters.substr(static_cast<std::size_t>(row) * 2, 2);
-}
-
-// How many bytes may be typed into a cell of each item.
-constexpr int TypedLengthLimit(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::Price: return 4;
-    case ItemKind::ST: return 2;
-    case ItemKind::Debut: return 8;
-    case ItemKind::FirstSP: return 8;
-  }
-  return 0;
-}
-
-// Prices and grazing counts are numbers: full-width digits and signs fold
-// to ASCII in them, and blanks around a pasted value are dropped.
-constexpr bool IsNumberItem(ItemKind kind) { return kind == ItemKind::Price || kind == ItemKind::ST; }
-
-// The two weeks hold words: the debut-OK week and the first-SP-comment week.
-constexpr bool IsWeekItem(ItemKind kind) { return kind == ItemKind::Debut || kind == ItemKind::FirstSP; }
-
-// How many bytes may be typed into the guided entry's input box, whatever
-// the item asked for.
-inline constexpr int kAnswerLengthLimit = 255;
-
-// The item's name as prompts show it (UTF-8).
-constexpr std::string_view ItemName(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::Price: return "価格";
-    case ItemKind::ST: return "放牧耐え回数";
-    case ItemKind::Debut: return "デビューOK週";
-    case ItemKind::FirstSP: return "初SPコメ週";
-  }
-  return {};
 }
 
 }  // namespace kr
