@@ -158,8 +158,23 @@ def say(name, heard, failure=None):
         print("%-44s %s: %s" % ("", "would fail" if report else "FAIL", failure), flush=True)
 
 
+def run_steps(orca, title, steps):
+    """Runs (name, action, check) steps under Orca, printing what it said at
+    each; returns the failures."""
+    print("-- %s --" % title, flush=True)
+    failures = []
+    for name, action, check in steps:
+        heard = orca.step(action)
+        failure = check(heard)
+        say(name, heard, failure)
+        if failure:
+            failures.append("%s: %s" % (name.strip(), failure))
+    return failures
+
+
 # --- the sheet ---------------------------------------------------------------
 # Each step is judged by a check that returns what is wrong, or None.
+
 
 def said(*utterances):
     """Each of these is one whole utterance Orca made."""
@@ -236,14 +251,7 @@ def sheet_part(orca):
         ("Ctrl+Home", lambda: key("ctrl+Home"), both(contains("ア 価格 text"), whole("9999"))),
         ("(the program's error output)", lambda: None, no_warnings(app.log.name)),
     ]
-    print("-- the sheet --", flush=True)
-    failures = []
-    for name, action, check in steps:
-        heard = orca.step(action)
-        failure = check(heard)
-        say(name, heard, failure)
-        if failure:
-            failures.append("%s: %s" % (name.strip(), failure))
+    failures = run_steps(orca, "the sheet", steps)
     processes.end(app.process)
     return failures
 
@@ -387,14 +395,7 @@ def dialogs_part(orca):
         ("  Enter: to where it leads", lambda: key("Return"), contains(heading, "selected")),
         ("  Escape: closes the window", lambda: key("Escape"), contains("Kanaroll  doc.kr")),
     ]
-    print("-- the dialogs --", flush=True)
-    failures = []
-    for name, action, check in steps:
-        heard = orca.step(action)
-        failure = check(heard)
-        say(name, heard, failure)
-        if failure:
-            failures.append("%s: %s" % (name.strip(), failure))
+    failures = run_steps(orca, "the dialogs", steps)
     processes.end(app.process)
     return failures
 
