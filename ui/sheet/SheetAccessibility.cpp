@@ -9,19 +9,16 @@
 #include "ui/platform/Cp932.h"
 #include "ui/prompts/AccessibleControls.h"
 #include "ui/sheet/CellLabels.h"
+#include "ui/sheet/ReaderEvents.h"
 #include "ui/sheet/SheetView.h"
 
 namespace kr::ui {
 
 namespace {
 
-int IndexOf(CellPosition cell) { return cell.row * kItemCount + static_cast<int>(cell.item); }
+int IndexOf(CellPosition cell) { return CellIndex(cell.row, cell.item); }
 
-QAccessibleInterface* CellInterface(SheetView* view, CellPosition cell) {
-  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
-  if (!table || !table->tableInterface()) return nullptr;
-  return table->tableInterface()->cellAt(cell.row, static_cast<int>(cell.item));
-}
+QAccessibleInterface* CellOf(SheetView* view, CellPosition cell) { return CellInterface(view, cell.row, cell.item); }
 
 // One cell of the table: an entry field. The cell the editor stands on
 // offers the editor's text, caret and selection, and takes edits through
@@ -275,7 +272,7 @@ class EditorAccessible : public QAccessibleWidget {
   bool isValid() const override { return false; }
   QAccessibleInterface* focusChild() const override {
     auto* view = qobject_cast<SheetView*>(widget()->parentWidget());
-    return view ? CellInterface(view, view->current()) : nullptr;
+    return view ? CellOf(view, view->current()) : nullptr;
   }
 };
 
@@ -296,68 +293,6 @@ void InstallSheetAccessibility() {
     return true;
   }();
   Q_UNUSED(installed);
-}
-
-void AnnounceCurrentCell(SheetView* view) {
-  if (!QAccessible::isActive() || !view->editor()->hasFocus()) return;
-  QAccessibleEvent event(view, QAccessible::Focus);
-  event.setChild(IndexOf(view->current()));
-  QAccessible::updateAccessibility(&event);
-}
-
-void AnnounceCaret(SheetView* view, bool selectionChanged) {
-  if (!QAccessible::isActive()) return;
-  QAccessibleInterface* cell = CellInterface(view, view->current());
-  const CellEditor* editor = view->editor();
-  if (!cell) return;
-  // As a line edit tells it: a change of the selection carries the caret,
-  // and a move of the caret alone is told when nothing is selected.
-  if (selectionChanged) {
-    QAccessibleTextSelectionEvent event(cell, editor->selectionStart(), editor->selectionEnd());
-    event.setCursorPosition(editor->cursorPosition());
-    QAccessible::updateAccessibility(&event);
-  } else if (!editor->hasSelectedText()) {
-    QAccessibleTextCursorEvent event(cell, editor->cursorPosition());
-    QAccessible::updateAccessibility(&event);
-  }
-}
-
-void AnnounceCellText(SheetView* view, int row, ItemKind item, const QString& before) {
-  if (!QAccessible::isActive()) return;
-  QAccessibleInterface* cell = CellInterface(view, {row, item});
-  if (!cell) return;
-  const QString& now = view->text(row, item);
-  // Only what changed, where it did: a character typed is an insertion of
-  // that character, not the whole text replaced.
-  qsizetype start = 0;
-  while (start < before.size() && start < now.size() && before[start] == now[start]) ++start;
-  qsizetype end = 0;
-  while (end < before.size() - start && end < now.size() - start &&
-         before[before.size() - 1 - end] == now[now.size() - 1 - end])
-    ++end;
-  const QString removed = before.mid(start, before.size() - start - end);
-  const QString inserted = now.mid(start, now.size() - start - end);
-  const int at = static_cast<int>(start);
-  const int caret = cell->textInterface()->cursorPosition();
-  if (removed.isEmpty()) {
-    QAccessibleTextInsertEvent event(cell, at, inserted);
-    event.setCursorPosition(caret);
-    QAccessible::updateAccessibility(&event);
-  } else if (inserted.isEmpty()) {
-    QAccessibleTextRemoveEvent event(cell, at, removed);
-    event.setCursorPosition(caret);
-    QAccessible::updateAccessibility(&event);
-  } else {
-    QAccessibleTextUpdateEvent event(cell, at, removed, inserted);
-    event.setCursorPosition(caret);
-    QAccessible::updateAccessibility(&event);
-  }
-}
-
-void AnnounceSheetReplaced(SheetView* view) {
-  if (!QAccessible::isActive()) return;
-  QAccessibleTableModelChangeEvent event(view, QAccessibleTableModelChangeEvent::ModelReset);
-  QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace kr::ui

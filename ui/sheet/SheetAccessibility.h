@@ -16,29 +16,12 @@
 // reaches a reader, and the cell tells the reader instead.
 #pragma once
 
-#include <QString>
-
-#include "sheet/Constants.h"
-
 namespace kr::ui {
 
-class SheetView;
-
 // Makes Qt describe every SheetView and CellEditor this way; once is enough.
+// The view tells readers of its changes through Qt's accessibility events
+// (ui/sheet/ReaderEvents.h), as Qt's item views do; these interfaces answer
+// what readers then ask.
 void InstallSheetAccessibility();
-
-// Tells a screen reader that the editor now stands on the view's current
-// cell, as a table view does when its current cell changes (only while the
-// editor has the focus).
-void AnnounceCurrentCell(SheetView* view);
-// Tells a screen reader that the player moved the caret in the current
-// cell, or changed its selection (`selectionChanged`).
-void AnnounceCaret(SheetView* view, bool selectionChanged);
-// Tells a screen reader that a cell's text changed from `before` to what the
-// view shows now: the characters that went and came, where they did.
-void AnnounceCellText(SheetView* view, int row, ItemKind item, const QString& before);
-// Tells a screen reader that every cell may show another text now (an open),
-// in one notice, as a table view tells it of its model's reset.
-void AnnounceSheetReplaced(SheetView* view);
 
 }  // namespace kr::ui

@@ -28,7 +28,7 @@
 #include "ui/look/Contrast.h"
 #include "ui/platform/Cp932.h"
 #include "ui/platform/ReaderNotice.h"
-#include "ui/sheet/SheetAccessibility.h"
+#include "ui/sheet/ReaderEvents.h"
 
 namespace kr::ui {
 
@@ -127,7 +127,6 @@ constexpr MoveBinding kMoveBindings[] = {
 // --- the view ------------------------------------------------------------------
 
 SheetView::SheetView(QWidget* parent, const ResultSheet& sheet) : QWidget(parent), sheet_(sheet) {
-  InstallSheetAccessibility();
   setObjectName(QStringLiteral("Sheet"));
   setAccessibleName(QStringLiteral("結果"));
   setFocusPolicy(Qt::NoFocus);
@@ -179,7 +178,7 @@ void SheetView::makeEditor() {
       TellScreenReader(this, CellDescription(ItemKind::Price, true));
   });
   connect(editor_, &CellEditor::caretMoved, this, [this](bool selectionChanged) {
-    AnnounceCaret(this, selectionChanged);
+    AnnounceCaret(this, current_.row, current_.item, *editor_, selectionChanged);
   });
   if (historyActions_.first) editor_->setHistoryActions(historyActions_.first, historyActions_.second);
   editor_->setCell(current_.row, current_.item);
@@ -221,9 +220,13 @@ void SheetView::setCurrent(CellPosition cell, bool selectAll) {
   if (moved) updateCell(cell.row, cell.item);  // its text is the editor's now
   if (selectAll) editor_->selectAll();
   if (moved) {
-    AnnounceCurrentCell(this);
+    announceCurrentCell();
     emit currentChanged(cell);
   }
+}
+
+void SheetView::announceCurrentCell() {
+  if (editor_ && editor_->hasFocus()) AnnounceCurrentCell(this, current_.row, current_.item);
 }
 
 void SheetView::ItemChanged(int row, ItemKind item, const Bytes&) {
@@ -233,7 +236,7 @@ void SheetView::ItemChanged(int row, ItemKind item, const Bytes&) {
   // The editor paints its own cell.
   if (editor_ && editor_->sheetChanged(row, item)) fitEditor();
   if (!editor_ || !(current_ == CellPosition{row, item})) updateCell(row, item);
-  if (cell.text != before) AnnounceCellText(this, row, item, before);
+  if (cell.text != before) AnnounceCellText(this, row, item, before, cell.text);
 }
 
 void SheetView::SheetReplaced() {
@@ -687,7 +690,7 @@ bool SheetView::eventFilter(QObject* watched, QEvent* event) {
       fitEditor();
       updateCell(current_.row, current_.item);  // its frame shows the focus
       // The reader hears the cell the editor stands on.
-      AnnounceCurrentCell(this);
+      announceCurrentCell();
       break;
     }
     case QEvent::FocusOut:

@@ -135,6 +135,9 @@ class SheetView : public QWidget, private ResultSheet::Listener {
     int shift = 0;
     bool overflows = false;  // wider than the cell: cut at its edge
   };
+  // Tells a screen reader that the editor stands on the current cell (only
+  // while it has the focus).
+  void announceCurrentCell();
   Cell& at(int row, ItemKind item) { return cells_[Index(row, item)]; }
   const Cell& at(int row, ItemKind item) const { return cells_[Index(row, item)]; }
   static std::size_t Index(int row, ItemKind item) {

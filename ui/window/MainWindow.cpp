@@ -40,6 +40,7 @@
 #include "ui/recovery/RecoveryOffer.h"
 #include "ui/recovery/RecoveryWriter.h"
 #include "ui/sheet/CellLabels.h"
+#include "ui/sheet/SheetAccessibility.h"
 #include "ui/sheet/SheetHistory.h"
 #include "ui/sheet/SheetView.h"
 #include "ui/dialogs/SubDialog.h"
@@ -248,6 +249,8 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::buildSheet(QWidget* client) {
+  // Screen readers see the grid as a table of entry fields.
+  InstallSheetAccessibility();
   sheetView_ = new SheetView(client, document_.sheet());
   connect(sheetView_, &SheetView::edited, &document_.history(), &SheetHistory::edit);
   connect(sheetView_, &SheetView::currentChanged, &document_.history(), &SheetHistory::endTypingRun);
