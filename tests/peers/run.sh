@@ -10,10 +10,8 @@ check=$1
 shift
 PATH=/usr/bin:/bin:$PATH
 export PATH
-for tool in Xvfb dbus-run-session xdotool openbox; do
-  command -v "$tool" >/dev/null 2>&1 ||
-    { echo "missing $tool: install the test packages (scripts/deps.sh test)"; exit 1; }
-done
+. "$here/../own-display.sh"
+need_tools Xvfb dbus-run-session xdotool openbox
 
 work=$(mktemp -d)
 xvfb=
@@ -22,16 +20,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-display=$(timeout 30 head -n 1 "$work/display" || true)
-if [ -z "$display" ]; then
-  echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1
-fi
-DISPLAY=:$display
-export DISPLAY
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_IM_MODULE XMODIFIERS GTK_IM_MODULE
+start_own_display "$work" 1280x1024x24 || exit 1
+unset QT_QPA_PLATFORM QT_IM_MODULE XMODIFIERS GTK_IM_MODULE
 mkdir -p "$work/home"
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
   XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/runtime

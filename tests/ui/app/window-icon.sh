@@ -6,10 +6,9 @@
 # window-icon.sh KANAROLL
 set -eu
 program=$1
-for tool in Xvfb xdotool xprop; do
-  command -v "$tool" >/dev/null 2>&1 ||
-    { echo "missing $tool: install the test packages (scripts/deps.sh test)"; exit 1; }
-done
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../own-display.sh"
+need_tools Xvfb xdotool xprop
 
 work=$(mktemp -d)
 xvfb=
@@ -20,17 +19,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
-# The display: Xvfb picks a free number and writes it to the pipe.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-display=$(timeout 30 head -n 1 "$work/display" || true)
-if [ -z "$display" ]; then
-  echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1
-fi
-DISPLAY=:$display
-export DISPLAY
-unset WAYLAND_DISPLAY
+start_own_display "$work" 1024x768x24 || exit 1
 
 # A home of its own, so that no preference or recovery copy of the user's
 # is read or written.
