@@ -82,8 +82,7 @@ def expect_cell(rows, row, item, text):
 
 
 def menu_for_a_while(menu):
-    app = kanaroll()
-    try:
+    with kanaroll() as app:
         composing(app, 0, DEBUT, "shigatsu", "composing-before-" + menu)
         app.key("alt+" + menu)
         time.sleep(0.3)
@@ -96,13 +95,10 @@ def menu_for_a_while(menu):
         app.save()
         rows, _ = app.saved()
         expect_cell(rows, 0, DEBUT, "しがつか")
-    finally:
-        app.quit()
 
 
 def save_from_the_menu():
-    app = kanaroll()
-    try:
+    with kanaroll() as app:
         composing(app, 0, DEBUT, "shigatsu")
         before = os.stat(app.document).st_mtime_ns
         app.key("alt+f")
@@ -119,13 +115,10 @@ def save_from_the_menu():
         app.save()
         rows, _ = app.saved()
         expect_cell(rows, 0, DEBUT, "しがつか")
-    finally:
-        app.quit()
 
 
 def common_part_close_box():
-    app = kanaroll()
-    try:
+    with kanaroll() as app:
         app.key("F3")
         expect(peers.shown_and_active(app.process.pid, "^共通部分$"), "F3 showed no 共通部分 dialog")
         app.type("shigatsu")  # into 配合, which has the keyboard
@@ -136,13 +129,10 @@ def common_part_close_box():
         app.save()
         _, common = app.saved()
         expect(common.startswith("しがつ\t"), "配合 holds %r" % common.split("\t")[0])
-    finally:
-        app.quit()
 
 
 def window_close_box():
-    app = kanaroll()
-    try:
+    with kanaroll() as app:
         composing(app, 0, DEBUT, "shigatsu")
         before = os.stat(app.document).st_mtime_ns
         app.key("alt+F4")
@@ -153,13 +143,10 @@ def window_close_box():
         expect(os.stat(app.document).st_mtime_ns != before, "はい saved nothing")
         rows, _ = app.saved()
         expect_cell(rows, 0, DEBUT, "しがつ")
-    finally:
-        app.quit()
 
 
 def latitude_with_the_input_method_on():
-    app = kanaroll()
-    try:
+    with kanaroll() as app:
         app.key("ctrl+e")
         expect(peers.shown_and_active(app.process.pid, "^環境設定$"), "Ctrl+E showed no 環境設定")
         app.key("Tab")  # from the page's tab into the field, its text selected
@@ -169,13 +156,10 @@ def latitude_with_the_input_method_on():
         stored = wait_for(lambda: '"LatitudePrice"=dword:' in app.preferences() and app.preferences())
         expect(stored and '"LatitudePrice"=dword:00000019' in stored,
                "LatitudePrice stored as %s" % [l for l in (stored or "").splitlines() if "Latitude" in l])
-    finally:
-        app.quit()
 
 
 def counts_with_the_input_method_on():
-    app = kanaroll()
-    try:
+    with kanaroll() as app:
         app.click_cell(0, ST)
         app.type("5")
         app.key("Tab")  # moves on at once: nothing is being composed
@@ -186,8 +170,6 @@ def counts_with_the_input_method_on():
         rows, _ = app.saved()
         expect_cell(rows, 0, ST, "5")
         expect(rows[0][DEBUT] != "", "Tab did not move to the debut cell")
-    finally:
-        app.quit()
 
 
 def moves_while_composing():

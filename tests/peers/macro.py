@@ -83,8 +83,7 @@ def box_open(app):
 
 
 def whole_walk_typed_ahead(auto_save):
-    app = kanaroll(auto_save)
-    try:
+    with kanaroll(auto_save) as app:
         keys = keys_for(71)
         began = time.monotonic()
         app.key("F9")
@@ -100,13 +99,10 @@ def whole_walk_typed_ahead(auto_save):
             app.save()
         rows, _ = app.saved()
         expect_answered(rows, 71)
-    finally:
-        app.quit()
 
 
 def waiting_for_each_title():
-    app = kanaroll()
-    try:
+    with kanaroll() as app:
         app.key("F9")
         for row in range(2):
             for item in range(4):
@@ -119,13 +115,10 @@ def waiting_for_each_title():
         app.save()
         rows, _ = app.saved()
         expect_answered(rows, 2)
-    finally:
-        app.quit()
 
 
 def waiting_for_the_old_title_to_go():
-    app = kanaroll()
-    try:
+    with kanaroll() as app:
         app.key("F9")
         expect(wait_for(lambda: peers.window_titled(caption(0, PRICE))), "no box for ア's price")
         for row in range(2):
@@ -143,8 +136,6 @@ def waiting_for_the_old_title_to_go():
         app.save()
         rows, _ = app.saved()
         expect_answered(rows, 2)
-    finally:
-        app.quit()
 
 
 def main():

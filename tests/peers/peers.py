@@ -284,6 +284,12 @@ class Kanaroll:
                     return f.read()
         return ""
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *failure):
+        self.quit()
+
     def quit(self):
         """Closes the window (any question answered by the caller first) and
         waits for the program to end."""
