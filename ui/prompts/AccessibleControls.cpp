@@ -376,11 +376,7 @@ QAccessibleInterface* ControlsFactory(const QString& className, QObject* object)
 }  // namespace
 
 void InstallAccessibleControls() {
-  static const bool installed = [] {
-    QAccessible::installFactory(ControlsFactory);
-    return true;
-  }();
-  Q_UNUSED(installed);
+  [[maybe_unused]] static const bool installed = (QAccessible::installFactory(ControlsFactory), true);
 }
 
 }  // namespace kr::ui

@@ -288,11 +288,7 @@ QAccessibleInterface* SheetAccessibleFactory(const QString& className, QObject* 
 }  // namespace
 
 void InstallSheetAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(SheetAccessibleFactory);
-    return true;
-  }();
-  Q_UNUSED(installed);
+  [[maybe_unused]] static const bool installed = (QAccessible::installFactory(SheetAccessibleFactory), true);
 }
 
 }  // namespace kr::ui

@@ -383,7 +383,6 @@ void SheetView::placeCaretRoom() {
   editor_->setCellRoom({cell.translated(-editor_->pos()), left, right});
 }
 
-
 void SheetView::fitEditor() {
   if (!editor_) return;
   // An empty editor without the focus draws no text: it keeps the view's

@@ -20,11 +20,7 @@ QString Average(const QString& caption, const QString& value) {
 }  // namespace
 
 AveragesBox::AveragesBox(QWidget* parent) : QFrame(parent) {
-  static const bool installed = [] {
-    QAccessible::installFactory(AveragesBoxAccessible);
-    return true;
-  }();
-  Q_UNUSED(installed);
+  [[maybe_unused]] static const bool installed = (QAccessible::installFactory(AveragesBoxAccessible), true);
   setFrameStyle(QFrame::Box | QFrame::Sunken);
 }
 
